@@ -1,0 +1,88 @@
+#pragma once
+// The instrument link: opens the instrument through the USB transport,
+// exchanges fixed-format command and reply packets, checks that every reply
+// echoes its command and turns error replies into status codes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/LinkStatus.h"
+#include "platform/ui/Window.h"
+#include "platform/usb/Usb.h"
+#include "results/MeasurementRecord.h"
+
+// Program status codes of the link.
+constexpr std::int32_t LINK_OK = 0;
+constexpr std::int32_t LINK_OPEN_FAILED = 6;
+constexpr std::int32_t LINK_TIMEOUT = 7;        // library result 2
+constexpr std::int32_t LINK_NOT_OPEN = 10;      // library result 1
+constexpr std::int32_t LINK_TRANSPORT = 17;     // library results 3 to 15
+
+// The device name the instrument reports as its product or serial string.
+inline constexpr const char* INSTRUMENT_DEVICE_NAME = "UF006HBV";
+constexpr int INSTRUMENT_TIMEOUT_MS = 2000;
+
+class CMachine {
+public:
+    CMachine() = default;
+    explicit CMachine(platform::usb::ITransport& transport) : transport_(&transport) {}
+    CMachine(const CMachine&) = delete;
+    CMachine& operator=(const CMachine&) = delete;
+
+    // Set by the job before Open; the link owns none of them.
+    LinkStatus* linkStatus = nullptr;
+    MeasurementRecord* record = nullptr;
+    platform::HWND window = nullptr;
+
+    std::int32_t Open();
+    std::int32_t Close();
+    std::int32_t ReadMeasurement();
+
+    // Picture transfer (CMachinePicture.cpp).
+    std::int32_t ReadPictureInfo();
+    std::int32_t WaitPictureReady(std::int32_t& total);
+    std::int32_t ReadPicture(std::int32_t total);
+
+    // One command/reply exchange; every command goes through it.
+    std::int32_t Exchange(const std::uint8_t* packet, std::uint8_t* reply, int replyLength, int echoLength);
+    std::int32_t MapLibraryResult(int libraryResult);
+
+    // Pure decoders, callable on a saved buffer.
+    static int LetterIndex(char c, std::string_view letters, int count);
+    static int PairIndex(char first, char second, std::string_view pairs, int count);
+    static std::wstring FieldText(const std::uint8_t* bytes, int length);
+    static std::int32_t FieldNumber(const std::uint8_t* bytes, int length);
+
+    // Decoding of one reply into a record (bytes of the command's reply
+    // length, echo already checked).
+    static void DecodeFR00(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR01(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR02(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR03(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR04(const std::uint8_t* reply, int slot, MeasurementRecord& record);
+    static void DecodeFR07(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR06(const std::uint8_t* reply, MeasurementRecord& record);
+
+    // Builds a packet: 0x00, length, "FR", CR LF, command text, ";".
+    // Returns the packet length (command length + 7).
+    static int BuildPacket(std::string_view command, std::uint8_t* packet, std::size_t capacity);
+
+private:
+    std::int32_t SimpleCommand(std::int32_t step, std::string_view command, int replyLength,
+                               void (*decode)(const std::uint8_t*, MeasurementRecord&));
+    std::int32_t ReadParameters();
+
+    platform::usb::ITransport* transport_ = &platform::usb::LibraryTransport();
+};
+
+// Reply lengths and echo lengths of the commands.
+constexpr int REPLY_FR00 = 18;
+constexpr int REPLY_FR01 = 17;
+constexpr int REPLY_FR02 = 13;
+constexpr int REPLY_FR03 = 19;
+constexpr int REPLY_FR04 = 19;
+constexpr int REPLY_FR07 = 57;
+constexpr int REPLY_FR06 = 18;
+constexpr int ECHO_SHORT = 6;  // "FR" CR LF and two digits
+constexpr int ECHO_LONG = 7;   // ... and the next character
