@@ -39,10 +39,29 @@ public:
     std::int32_t Close();
     std::int32_t ReadMeasurement();
 
-    // Picture transfer (CMachinePicture.cpp).
+    // Picture transfer (CMachinePicture.cpp). The job allocates
+    // record->pixels (PictureBufferSize bytes, zero-filled) between
+    // ReadPictureInfo and WaitPictureReady.
     std::int32_t ReadPictureInfo();
     std::int32_t WaitPictureReady(std::int32_t& total);
     std::int32_t ReadPicture(std::int32_t total);
+
+    // Picture helpers. Each refuses data that would not fit its destination
+    // and ends the transfer as a protocol failure instead.
+    std::int32_t ReadChunk(std::uint8_t* destination, int capacity, int requested, int& delivered);
+    std::int32_t ReadPictureHeader();
+    std::int32_t ReadPictureBlock(std::uint8_t* destination, std::size_t capacity, std::int32_t n);
+    std::int32_t ReadPictureCompressed(std::int32_t n);
+    // Expands 0xFF runs of source into destination; returns false when the
+    // output would pass capacity or the stream ends in a lone 0xFF.
+    static bool ExpandRuns(const std::uint8_t* source, std::size_t n, std::uint8_t* destination,
+                           std::size_t capacity, std::size_t* written = nullptr);
+    static void DecodeFR0501(const std::uint8_t* reply, MeasurementRecord& record);
+
+    // Limits a working instrument never reaches; they turn a stuck or
+    // misbehaving instrument into a failed transfer instead of a hang.
+    int readyTimeoutMs = 60000;          // FR051 "not ready" for this long
+    int emptyChunkLimit = 200;           // FR052 replies in a row with no data
 
     // One command/reply exchange; every command goes through it.
     std::int32_t Exchange(const std::uint8_t* packet, std::uint8_t* reply, int replyLength, int echoLength);
@@ -69,6 +88,8 @@ public:
     static int BuildPacket(std::string_view command, std::uint8_t* packet, std::size_t capacity);
 
 private:
+    std::int32_t ProtocolFailure();
+    void NotifyProgress(std::uint32_t& noted);
     std::int32_t SimpleCommand(std::int32_t step, std::string_view command, int replyLength,
                                void (*decode)(const std::uint8_t*, MeasurementRecord&));
     std::int32_t ReadParameters();
@@ -86,3 +107,19 @@ constexpr int REPLY_FR07 = 57;
 constexpr int REPLY_FR06 = 18;
 constexpr int ECHO_SHORT = 6;  // "FR" CR LF and two digits
 constexpr int ECHO_LONG = 7;   // ... and the next character
+constexpr int REPLY_FR0501 = 23;
+constexpr int REPLY_FR051 = 24;
+constexpr int PALETTE_CHUNK = 32;
+constexpr int PIXEL_CHUNK = 50;
+constexpr int REPLY_FR052_EXTRA = 14;  // reply = requested count + 14
+
+// Pictures larger than this on either side are refused: no instrument
+// screen comes near it, and it keeps every buffer size far from overflow.
+constexpr std::int32_t PICTURE_MAX_SIDE = 8192;
+constexpr std::int32_t PICTURE_HEADER_BYTES = 64;
+
+// Bytes of the pixel buffer: rows of (width - 1) / 2 + 1 bytes; 0 when the
+// size is outside 1 .. PICTURE_MAX_SIDE.
+std::size_t PictureBytes(std::int32_t width, std::int32_t height);
+// Progress steps of a picture transfer of total bytes.
+std::int32_t PictureSteps(std::int32_t total);
