@@ -73,7 +73,7 @@ std::int32_t CMachine::WaitPictureReady(std::int32_t& total)
             break;
         }
         // Not ready yet: poll again at once, but not for ever.
-        if (platform::TickCount() - started > static_cast<std::uint32_t>(readyTimeoutMs))
+        if (platform::TickCount() - started >= static_cast<std::uint32_t>(readyTimeoutMs))
             return ProtocolFailure();
     }
     // The total counts the palette and the pixel data; it must hold the
