@@ -5,6 +5,7 @@
 // (simulator, replay, bridge) when one exists, else the first USB device
 // whose product or serial-number string equals the name.
 #include <cstdint>
+#include <string>
 
 extern "C" {
 int USBOpen(const char* deviceName);
@@ -60,5 +61,15 @@ public:
 
 // The transport that calls the five library functions above.
 ITransport& LibraryTransport();
+
+// The path of the socket that serves the named instrument:
+// $XDG_RUNTIME_DIR/kv-instrument/<name>, or /tmp/kv-instrument-<uid>/<name>
+// when XDG_RUNTIME_DIR is unset or empty. Empty when the name cannot be a
+// file name (empty, "." or "..", or holding a '/').
+std::string SocketPath(const std::string& deviceName);
+
+// The path of the udev rule that lets an operator open the instrument, as
+// installed (the source is resources/udev/ in the repository).
+inline constexpr const char* UDEV_RULE_NAME = "70-kv-instrument.rules";
 
 } // namespace platform::usb
