@@ -1,0 +1,208 @@
+// kv-fetch: reads one measurement from the instrument, through the same
+// transport and link as the program's Load, and prints it as one JSON
+// object on standard output.
+//
+//   kv-fetch [--slots FILE] [--trace]
+//
+// --slots FILE  the slot table to load with: 21 lines of 30 integers
+//               (default all 0, so no evaluated parameter is read)
+// --trace       hex trace of every transfer on standard error
+//
+// Exit status: 0 when the load succeeded, 1 when it failed, 2 for a wrong
+// command line or slot file.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "link/CMachine.h"
+#include "link/LoadSequence.h"
+#include "platform/usb/Usb.h"
+#include "results/MeasurementRecord.h"
+
+namespace {
+
+// Passes every call to the library and keeps the last failure, so a failed
+// load can say in the library's words what went wrong.
+class CRecordingTransport final : public platform::usb::ITransport {
+public:
+    int lastFailure = 0;
+    int Open(const char* name) override { return Note(inner_.Open(name)); }
+    int Close() override { return Note(inner_.Close()); }
+    int Read(unsigned char* b, int n, int* c) override { return Note(inner_.Read(b, n, c)); }
+    int Write(const unsigned char* b, int n, int* c) override { return Note(inner_.Write(b, n, c)); }
+    int SetTimeout(int r, int w) override { return Note(inner_.SetTimeout(r, w)); }
+
+private:
+    int Note(int result)
+    {
+        if (result != 0)
+            lastFailure = result;
+        return result;
+    }
+    platform::usb::ITransport& inner_ = platform::usb::LibraryTransport();
+};
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A JSON string: UTF-8, with quotes, backslashes and control characters
+// escaped; a value that is no Unicode character becomes U+FFFD.
+std::string Json(const std::wstring& text)
+{
+    std::string out = "\"";
+    for (wchar_t w : text) {
+        char32_t c = static_cast<char32_t>(w);
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c == U'"' || c == U'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out + "\"";
+}
+
+template <typename Array, typename Format>
+std::string List(const Array& items, Format format)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? ", " : "") + format(items[i]);
+    return out + "]";
+}
+
+std::string Number(std::int32_t n) { return std::to_string(n); }
+
+bool ReadSlots(const std::string& fileName, SlotTable& table, std::string& error)
+{
+    std::ifstream file(fileName);
+    if (!file) {
+        error = fileName + ": cannot read the file";
+        return false;
+    }
+    std::string line;
+    int row = 0;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::istringstream words(line);
+        std::string word;
+        std::vector<std::int32_t> values;
+        while (words >> word) {
+            std::size_t used = 0;
+            long value = 0;
+            try {
+                value = std::stol(word, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != word.size() || value < INT32_MIN || value > INT32_MAX) {
+                error = fileName + ":" + std::to_string(number) + ": \"" + word + "\" is not an integer";
+                return false;
+            }
+            values.push_back(static_cast<std::int32_t>(value));
+        }
+        if (values.empty())
+            continue;  // blank lines do not count
+        if (row == RESULT_SET_COUNT || values.size() != PARAMETER_COUNT) {
+            error = fileName + ":" + std::to_string(number) + ": expected " + std::to_string(RESULT_SET_COUNT)
+                    + " lines of " + std::to_string(PARAMETER_COUNT) + " integers";
+            return false;
+        }
+        std::copy(values.begin(), values.end(), table[static_cast<std::size_t>(row++)].begin());
+    }
+    if (row != RESULT_SET_COUNT) {
+        error = fileName + ": " + std::to_string(row) + " lines of integers, expected "
+                + std::to_string(RESULT_SET_COUNT);
+        return false;
+    }
+    return true;
+}
+
+int Usage()
+{
+    std::fputs("usage: kv-fetch [--slots FILE] [--trace]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SlotTable slots{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--trace") {
+            platform::usb::SetTrace(true);
+        } else if (option == "--slots" && i + 1 < argc) {
+            std::string error;
+            if (!ReadSlots(argv[++i], slots, error)) {
+                std::fprintf(stderr, "kv-fetch: %s\n", error.c_str());
+                return 2;
+            }
+        } else {
+            return Usage();
+        }
+    }
+
+    CRecordingTransport transport;
+    CMachine machine(transport);
+    LinkStatus status;
+    MeasurementRecord record;
+    record.ResetForLoad(slots);
+    const std::int32_t result = RunLoad(machine, status, record, LoadOptions{});
+
+    if (result != 0) {
+        if (status.step == STEP_OPEN && transport.lastFailure != 0)
+            std::fprintf(stderr, "kv-fetch: cannot open the instrument \"%s\": [%d] %s\n", INSTRUMENT_DEVICE_NAME,
+                         transport.lastFailure, platform::usb::ResultText(transport.lastFailure));
+        else if (status.code != 0)
+            std::fprintf(stderr, "kv-fetch: the instrument refused command step %d (code %d)\n", status.step,
+                         status.code);
+        else
+            std::fprintf(stderr, "kv-fetch: the load failed at command step %d with status %d: [%d] %s\n",
+                         status.step, result, transport.lastFailure,
+                         platform::usb::ResultText(transport.lastFailure));
+    }
+
+    std::string json = "{\n";
+    json += "  \"status\": " + Number(result) + ",\n";
+    json += "  \"code\": " + Number(status.code) + ",\n";
+    json += "  \"step\": " + Number(status.step) + ",\n";
+    json += "  \"codes\": " + List(record.codes, Number) + ",\n";
+    json += "  \"values\": " + List(record.values, Json) + ",\n";
+    json += "  \"stamps\": " + List(record.stamps, Json) + ",\n";
+    json += "  \"texts\": " + List(record.texts, Json) + ",\n";
+    json += "  \"slotTable\": [\n";
+    for (std::size_t r = 0; r < record.slotTable.size(); ++r)
+        json += "    " + List(record.slotTable[r], Number) + (r + 1 < record.slotTable.size() ? ",\n" : "\n");
+    json += "  ],\n";
+    json += "  \"hasPicture\": " + Number(record.hasPicture) + ",\n";
+    json += "  \"pictureWidth\": " + Number(record.pictureWidth) + ",\n";
+    json += "  \"pictureHeight\": " + Number(record.pictureHeight) + ",\n";
+    json += "  \"pictureMode\": " + Number(record.pictureMode) + "\n";
+    json += "}\n";
+    std::fputs(json.c_str(), stdout);
+    return result == 0 ? 0 : 1;
+}
