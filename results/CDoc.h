@@ -1,0 +1,86 @@
+#pragma once
+// Text, number, path and memory services. Stateless: every call works only
+// on its arguments, the system and the current runtime locale.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "results/LanguageTexts.h"
+#include "results/MeasurementRecord.h"
+
+class CDoc {
+public:
+    // Record texts. The separator is the runtime locale's decimal separator
+    // (CLocale::DecimalSeparator) that replaces the instrument's ".".
+
+    // The band text, followed by " " and the band unit text except for "--".
+    static std::wstring BandText(const MeasurementRecord& record, const LanguageTexts& texts);
+    // "--" when the condition value is not available, else the value and
+    // its unit text.
+    static std::wstring ConditionValueText(const MeasurementRecord& record, const LanguageTexts& texts,
+                                           const std::wstring& separator);
+    // The main result of the measurement item and its unit text.
+    static std::wstring ItemValueText(const MeasurementRecord& record, const LanguageTexts& texts,
+                                      const std::wstring& separator);
+    // "--" when the condition value is not available, else the text of its
+    // state (language texts 103 and 104).
+    static std::wstring ValueStateText(const MeasurementRecord& record, const LanguageTexts& texts);
+    static int ResultSetOf(const MeasurementRecord& record);
+    // The instrument's date stamp "YYYY?MM?DD?hh?mm" as "%c" of the runtime
+    // locale, or the empty text when a part is out of range.
+    static std::wstring DateTimeText(const std::wstring& stamp);
+
+    // String services.
+
+    // The number text with its first "." replaced by the first character of
+    // the separator.
+    static std::wstring FormatDecimal(const std::wstring& number, const std::wstring& separator);
+    // Without leading and trailing blanks (U+0020 only).
+    static std::wstring TrimSpaces(const std::wstring& text);
+    // Every non-empty text followed by CR LF.
+    static std::wstring JoinLines(std::span<const std::wstring> texts);
+    // The leading base-10 integer of a text, as the C library's atoi reads
+    // it (blanks, sign, digits); 0 when there is none. Clamped to 32 bits.
+    static std::int32_t IntegerOf(std::wstring_view text);
+
+    // Files and system.
+
+    // The folder of the running program, ending with '/', followed by name.
+    static std::wstring ProgramFolderPath(const std::wstring& name);
+    // The path without the extension of its last component.
+    static std::wstring PathWithoutExtension(const std::wstring& path);
+    // PathWithoutExtension(path) + extension (which includes its dot).
+    static std::wstring ReplaceExtension(const std::wstring& path, const std::wstring& extension);
+    // The old visual style is never in use here.
+    static bool IsPreVistaWindows() { return false; }
+
+    // Fonts.
+
+    // The caption font's face when the language is the user's own, else
+    // "MS UI Gothic" (which stands for the language's families below).
+    static std::wstring FontFaceFor(int languageIndex, const std::wstring& captionFace);
+    // The installed font families to ask for, in order, for a face name and
+    // a language, so that every script of the sixteen languages renders.
+    static std::vector<std::wstring> FontFamiliesFor(const std::wstring& face, int languageIndex);
+
+    // Memory.
+
+    // Largest picture width and height that a buffer is made for.
+    static constexpr std::int32_t PICTURE_SIDE_LIMIT = 8192;
+    // Largest buffer AllocateZeroed hands out (far above any picture).
+    static constexpr std::int64_t ALLOCATION_LIMIT = std::int64_t{256} << 20;
+
+    // Bytes of the picture's pixel buffer: rows of width / 2 rounded up,
+    // height rows. 0 when the width or height is below 1 or above
+    // PICTURE_SIDE_LIMIT.
+    static std::int64_t PictureBufferSize(const MeasurementRecord& record);
+    // Makes buffer size zero-filled bytes and returns 0. A size below 1 or
+    // above ALLOCATION_LIMIT, or a failed allocation, leaves the buffer
+    // empty, shows "Memory reservation goes wrong." (caption "Sys. Err.")
+    // owned by owner and returns 1.
+    static std::int32_t AllocateZeroed(platform::HWND owner, std::vector<std::uint8_t>& buffer,
+                                       std::int64_t size);
+};
