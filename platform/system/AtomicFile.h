@@ -1,0 +1,37 @@
+#pragma once
+// Replacing a file as a whole. The new content goes to a temporary file in
+// the same folder; Commit flushes it to the disk and renames it over the
+// target, so a reader, a crash, a kill or a full disk sees either the old
+// file or the new one, never a piece of either.
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+    // An uncommitted file is thrown away: the target stays as it was.
+    ~CAtomicFile();
+
+    // Creates the temporary file beside path (UTF-8). False when the folder
+    // can't take it.
+    bool Open(const std::string& path);
+    // False once any write has failed (full disk, file too large, ...).
+    bool Write(const void* data, std::size_t size);
+    // Flushes, closes and renames over the target. False on any failure
+    // of this or an earlier step; the target is then untouched.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+} // namespace platform

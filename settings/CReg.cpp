@@ -1,0 +1,424 @@
+#include "settings/CReg.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwctype>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Folders.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr wchar_t REPLACEMENT = 0xFFFD;
+
+const wchar_t* const APP_KEYS[APP_KEY_COUNT] = {L"LANGUAGE", L"PAPER_AUTO", L"PAPER_SIZE", L"FIGURE"};
+const wchar_t* const LOCAL_KEYS[LOCAL_KEY_COUNT] = {L"FOCUS", L"DLG_M_WIDTH", L"DLG_M_HEIGHT",
+                                                    L"DLG_C_WIDTH", L"DLG_C_HEIGHT"};
+const wchar_t* const COMMENT_KEYS[16] = {
+    L"WORK_NAME_T", L"OPERATOR_T",  L"COMMENT_0_T", L"COMMENT_1_T", L"COMMENT_2_T", L"COMMENT_3_T",
+    L"COMMENT_4_T", L"COMMENT_5_T", L"WORK_NAME_C", L"OPERATOR_C",  L"COMMENT_0_C", L"COMMENT_1_C",
+    L"COMMENT_2_C", L"COMMENT_3_C", L"COMMENT_4_C", L"COMMENT_5_C"};
+const wchar_t* const VERSION_KEYS[VERSION_KEY_COUNT] = {L"REV", L"QT"};
+const wchar_t* const LANGUAGE_KEYS[LANGUAGE_COUNT] = {
+    L"JAPANESE", L"ENGLISH", L"GERMAN", L"FRANCAIS", L"ITALIAN", L"SPANISH", L"PORTUGUESE", L"KOREAN",
+    L"TAIWANESE", L"CHINESE", L"CZECH", L"POLISH", L"HUNGARIAN", L"TURKISH", L"SWEDISH", L"DUTCH"};
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+
+void TrimTrailingBlanks(std::wstring& s)
+{
+    while (!s.empty() && IsBlank(s.back()))
+        s.pop_back();
+}
+
+void AppendUtf16(std::string& out, char32_t c)
+{
+    auto unit = [&out](unsigned u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = REPLACEMENT;
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        unit(0xD800 + (c >> 10));
+        unit(0xDC00 + (c & 0x3FF));
+    } else {
+        unit(c);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+void CRegLineReader::Feed(const char* bytes, std::size_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    if (encoding_ == Encoding::Unknown) {
+        // The byte-order mark decides; without one the text is UTF-16LE.
+        const std::size_t take = std::min<std::size_t>(size, 3 - pending_.size());
+        pending_.append(bytes, take);
+        p += take;
+        size -= take;
+        if (pending_.size() < 3)
+            return;
+        std::string head;
+        head.swap(pending_);
+        if (head == "\xEF\xBB\xBF") {
+            encoding_ = Encoding::Utf8;
+        } else {
+            encoding_ = Encoding::Utf16;
+            const bool mark = head[0] == '\xFF' && head[1] == '\xFE';
+            Decode(reinterpret_cast<const unsigned char*>(head.data()) + (mark ? 2 : 0), mark ? 1 : 3);
+        }
+    }
+    Decode(p, size);
+    TakePieces(false);
+}
+
+void CRegLineReader::Decode(const unsigned char* p, std::size_t n)
+{
+    std::size_t i = 0;
+    if (encoding_ == Encoding::Utf16) {
+        if (!pending_.empty() && n > 0) {
+            AppendUnit(static_cast<unsigned char>(pending_[0]) | (unsigned(p[0]) << 8));
+            pending_.clear();
+            i = 1;
+        }
+        for (; i + 1 < n; i += 2)
+            AppendUnit(p[i] | (unsigned(p[i + 1]) << 8));
+        if (i < n)
+            pending_.assign(1, static_cast<char>(p[i]));
+        return;
+    }
+    // UTF-8: complete sequences are decoded, an incomplete tail waits.
+    std::string bytes = pending_;
+    bytes.append(reinterpret_cast<const char*>(p), n);
+    pending_.clear();
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0) {
+            Append(REPLACEMENT);
+            ++i;
+            continue;
+        }
+        if (i + len > size) {
+            pending_ = bytes.substr(i);
+            return;
+        }
+        char32_t c = len == 1 ? b : b & (0xFF >> (len + 1));
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cb = static_cast<unsigned char>(bytes[i + k]);
+            if ((cb & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            Append(REPLACEMENT);
+            ++i;
+            continue;
+        }
+        Append(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? REPLACEMENT : c);
+        i += len;
+    }
+}
+
+void CRegLineReader::AppendUnit(unsigned unit)
+{
+    // A surrogate without its partner becomes the replacement character.
+    if (highSurrogate_ && unit >= 0xDC00 && unit <= 0xDFFF) {
+        Append(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+        highSurrogate_ = 0;
+        return;
+    }
+    if (highSurrogate_) {
+        Append(REPLACEMENT);
+        highSurrogate_ = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+        highSurrogate_ = unit;
+    else if (unit >= 0xDC00 && unit <= 0xDFFF)
+        Append(REPLACEMENT);
+    else
+        Append(unit);
+}
+
+void CRegLineReader::Append(char32_t c)
+{
+    // Text mode: a carriage return before a line feed is dropped.
+    if (c == L'\n' && !buffer_.empty() && buffer_.back() == L'\r')
+        buffer_.back() = L'\n';
+    else
+        buffer_ += static_cast<wchar_t>(c);
+}
+
+void CRegLineReader::TakePieces(bool final)
+{
+    std::size_t start = 0;
+    const std::size_t size = buffer_.size();
+    for (;;) {
+        const std::size_t rest = size - start;
+        const std::size_t window = std::min<std::size_t>(rest, REG_PIECE_LENGTH);
+        const std::size_t lf = buffer_.find(L'\n', start);
+        std::size_t length = 0;
+        if (lf != std::wstring::npos && lf - start < window)
+            length = lf - start + 1;
+        else if (rest > static_cast<std::size_t>(REG_PIECE_LENGTH))
+            length = REG_PIECE_LENGTH;  // the next character is known, so a CR here is a lone one
+        else if (final && rest > 0)
+            length = rest;
+        if (length == 0)
+            break;
+        handler_(buffer_.substr(start, length));
+        start += length;
+    }
+    buffer_.erase(0, start);
+}
+
+void CRegLineReader::Finish()
+{
+    if (encoding_ == Encoding::Unknown) {
+        // Fewer than three bytes: no mark of either kind fits, so UTF-16LE.
+        std::string head;
+        head.swap(pending_);
+        encoding_ = Encoding::Utf16;
+        const bool mark = head.size() >= 2 && head[0] == '\xFF' && head[1] == '\xFE';
+        Decode(reinterpret_cast<const unsigned char*>(head.data()) + (mark ? 2 : 0), head.size() - (mark ? 2 : 0));
+    }
+    // An odd last byte or an unpaired high surrogate ends the text.
+    if (highSurrogate_) {
+        Append(REPLACEMENT);
+        highSurrogate_ = 0;
+    }
+    if (encoding_ == Encoding::Utf8 && !pending_.empty())
+        Append(REPLACEMENT);
+    pending_.clear();
+    TakePieces(true);
+}
+
+void CReg::SplitLine(const std::wstring& line, std::wstring& key, std::wstring& value, wchar_t separator)
+{
+    // Work on the line as far as its terminator would allow: at most 259
+    // characters, and nothing after a NUL.
+    std::size_t n = std::min<std::size_t>(line.size(), REG_PIECE_LENGTH);
+    if (const auto nul = line.find(L'\0'); nul < n)
+        n = nul;
+    key.clear();
+    value.clear();
+    std::size_t i = 0;
+    while (i < n && IsBlank(line[i]))
+        ++i;
+    while (i < n && line[i] != separator)
+        key += line[i++];
+    if (i < n) {
+        ++i;
+        while (i < n && IsBlank(line[i]))
+            ++i;
+        while (i < n && line[i] != L'\r' && line[i] != L'\n')
+            value += line[i++];
+    }
+    TrimTrailingBlanks(key);
+    TrimTrailingBlanks(value);
+}
+
+std::int32_t CReg::ParseInteger(const std::wstring& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    std::int64_t magnitude = 0;
+    const std::int64_t limit = negative ? -std::int64_t(INT32_MIN) : INT32_MAX;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[i] - L'0'), limit);
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+namespace {
+// A reader whose pieces set the values of the row's first matching key.
+CRegLineReader RowReader(const RegFileEntry& row)
+{
+    return CRegLineReader([&row](const std::wstring& piece) {
+        std::wstring key;
+        std::wstring value;
+        CReg::SplitLine(piece, key, value, L':');
+        for (int k = 0; k < row.keyCount; ++k) {
+            if (key != row.keys[k])
+                continue;
+            if (row.textFlag)
+                row.texts[k] = value;
+            else
+                row.integers[k] = CReg::ParseInteger(value);
+            break;
+        }
+    });
+}
+} // namespace
+
+void CReg::ReadContent(const char* bytes, std::size_t size, const RegFileEntry& row)
+{
+    CRegLineReader reader = RowReader(row);
+    reader.Feed(bytes, size);
+    reader.Finish();
+}
+
+void CReg::ReadFiles(const RegFileEntry* table, int count)
+{
+    for (int r = 0; r < count; ++r) {
+        const RegFileEntry& row = table[r];
+        std::wstring path;
+        if (row.programFolder)
+            ProgramFilePath(row.fileName, path);
+        else
+            DataFilePath(row.fileName, path, row.folder);
+        // A file that can't be opened leaves its values as they are.
+        const int fd = ::open(platform::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        CRegLineReader reader = RowReader(row);
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            reader.Feed(block, static_cast<std::size_t>(n));
+        }
+        reader.Finish();
+        ::close(fd);
+    }
+}
+
+void CReg::ClampSettings()
+{
+    struct Bound {
+        int index;
+        std::int32_t low;
+        std::int32_t high;
+    };
+    static constexpr Bound bounds[] = {{APP_LANGUAGE, 0, 15}, {APP_PAPER_AUTO, 0, 1}, {APP_PAPER_SIZE, 0, 1}};
+    for (const Bound& b : bounds) {
+        std::int32_t& v = settings->appValues[b.index];
+        if (v > b.high)
+            v = b.high;
+        else if (v < b.low)
+            v = b.low;
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+std::string CReg::FileContent(const RegFileEntry& row)
+{
+    std::string out("\xFF\xFE", 2);
+    for (int k = 0; k < row.keyCount; ++k) {
+        std::wstring line = row.keys[k];
+        line += L": ";
+        line += row.textFlag ? row.texts[k] : std::to_wstring(row.integers[k]);
+        line += L'\n';
+        for (wchar_t c : line) {
+            // Text mode: every line feed is written as CR LF.
+            if (c == L'\n')
+                AppendUtf16(out, L'\r');
+            AppendUtf16(out, static_cast<char32_t>(c));
+        }
+    }
+    return out;
+}
+
+std::int32_t CReg::WriteFiles(const RegFileEntry* table, int count)
+{
+    CreateDataFolders();
+    for (int r = 0; r < count; ++r) {
+        const RegFileEntry& row = table[r];
+        std::wstring path;
+        DataFilePath(row.fileName, path, row.folder);
+        // The old file is replaced only by a complete new one.
+        const std::string content = FileContent(row);
+        platform::CAtomicFile file;
+        const bool ok = file.Open(platform::ToUtf8(path)) && file.Write(content.data(), content.size())
+                        && file.Commit();
+        if (!ok) {
+            platform::MessageBox(owner, L"File make error!(" + row.label + L")", L"Save Err.",
+                                 platform::MB_OK | platform::MB_ICONERROR);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- paths
+
+void CReg::DataFilePath(const std::wstring& fileName, std::wstring& path, std::int32_t folder)
+{
+    const std::wstring base = platform::ShellFolderPath(folder);
+    if (base.empty())
+        path = fileName;
+    else
+        path = base + REG_DATA_FOLDER + fileName;
+}
+
+void CReg::ProgramFilePath(const std::wstring& fileName, std::wstring& path)
+{
+    std::wstring folder = platform::ProgramFolder();
+    while (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
+    path = folder + fileName;
+}
+
+void CReg::CreateDataFolders()
+{
+    for (int folder : {platform::CSIDL_APPDATA, platform::CSIDL_LOCAL_APPDATA}) {
+        const std::wstring base = platform::ShellFolderPath(folder);
+        if (base.empty())
+            continue;
+        // Only the last level is made, as the shell folder itself exists on
+        // any desktop; a failure shows when a file is written.
+        ::mkdir(platform::ToUtf8(base + REG_DATA_FOLDER).c_str(), 0777);
+    }
+}
+
+// ---------------------------------------------------------------- tables
+
+void CReg::TransferUserFiles(std::int32_t write)
+{
+    const RegFileEntry table[] = {
+        {L"/App.ini", platform::CSIDL_APPDATA, APP_KEY_COUNT, APP_KEYS, settings->appValues.data(), nullptr, L"", 0, 0},
+        {L"/local.ini", platform::CSIDL_LOCAL_APPDATA, LOCAL_KEY_COUNT, LOCAL_KEYS, settings->localValues.data(),
+         nullptr, L"", 0, 0},
+        {L"/Comment.ini", platform::CSIDL_APPDATA, 16, COMMENT_KEYS, nullptr, commentTexts, L"", 0, 1},
+    };
+    if (write) {
+        // The result is not examined: the message has been shown.
+        WriteFiles(table, 3);
+    } else {
+        ReadFiles(table, 3);
+        ClampSettings();
+    }
+}
+
+void CReg::LoadProgramFiles()
+{
+    const RegFileEntry table[] = {
+        {L"/Version.ini", 0, VERSION_KEY_COUNT, VERSION_KEYS, nullptr, settings->versionTexts.data(), L"", 1, 1},
+        {L"/Language.ini", 0, LANGUAGE_COUNT, LANGUAGE_KEYS, nullptr, settings->languageTexts.data(), L"", 1, 1},
+    };
+    ReadFiles(table, 2);
+}
