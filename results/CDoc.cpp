@@ -181,7 +181,7 @@ std::vector<std::wstring> CDoc::FontFamiliesFor(const std::wstring& face, int la
         families.push_back(L"Liberation Sans");
         break;
     }
-    // Japanese glyphs as the last resort, as the original face had them.
+    // Japanese glyphs last: "MS UI Gothic" is a Japanese face.
     if (families.back() != L"Noto Sans CJK JP")
         families.push_back(L"Noto Sans CJK JP");
     return families;
