@@ -113,13 +113,7 @@ constexpr int PALETTE_CHUNK = 32;
 constexpr int PIXEL_CHUNK = 50;
 constexpr int REPLY_FR052_EXTRA = 14;  // reply = requested count + 14
 
-// Pictures larger than this on either side are refused: no instrument
-// screen comes near it, and it keeps every buffer size far from overflow.
-constexpr std::int32_t PICTURE_MAX_SIDE = 8192;
 constexpr std::int32_t PICTURE_HEADER_BYTES = 64;
 
-// Bytes of the pixel buffer: rows of (width - 1) / 2 + 1 bytes; 0 when the
-// size is outside 1 .. PICTURE_MAX_SIDE.
-std::size_t PictureBytes(std::int32_t width, std::int32_t height);
 // Progress steps of a picture transfer of total bytes.
 std::int32_t PictureSteps(std::int32_t total);

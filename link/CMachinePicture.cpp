@@ -2,25 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/system/Clock.h"
+#include "results/CDoc.h"
 #include "platform/ui/JobNotify.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 constexpr int PROGRESS_INTERVAL_MS = 500;
 constexpr int MAX_PACKET = 16;
 constexpr int MAX_REPLY = PIXEL_CHUNK + REPLY_FR052_EXTRA;
 } // namespace
-
-std::size_t PictureBytes(std::int32_t width, std::int32_t height)
-{
-    if (width < 1 || height < 1 || width > PICTURE_MAX_SIDE || height > PICTURE_MAX_SIDE)
-        return 0;
-    return static_cast<std::size_t>((width - 1) / 2 + 1) * static_cast<std::size_t>(height);
-}
 
 std::int32_t PictureSteps(std::int32_t total)
 {
@@ -53,7 +45,7 @@ std::int32_t CMachine::ReadPictureInfo()
     DecodeFR0501(reply, *record);
     // A size no buffer can be made for ends the load before anything is
     // allocated.
-    if (PictureBytes(record->pictureWidth, record->pictureHeight) == 0)
+    if (CDoc::PictureBufferSize(*record) == 0)
         return ProtocolFailure();
     return LINK_OK;
 }
@@ -79,7 +71,7 @@ std::int32_t CMachine::WaitPictureReady(std::int32_t& total)
     // The total counts the palette and the pixel data; it must hold the
     // palette and fit the buffer (a compressed stream is at most twice the
     // pixels it stands for).
-    const std::size_t buffer = PictureBytes(record->pictureWidth, record->pictureHeight);
+    const auto buffer = static_cast<std::size_t>(CDoc::PictureBufferSize(*record));
     const std::size_t limit = record->pictureMode == 1 ? 2 * buffer + 2 : buffer;
     if (total < PICTURE_HEADER_BYTES
         || static_cast<std::size_t>(total - PICTURE_HEADER_BYTES) > limit)
@@ -156,14 +148,11 @@ std::int32_t CMachine::ReadPictureBlock(std::uint8_t* destination, std::size_t c
 
 std::int32_t CMachine::ReadPictureCompressed(std::int32_t n)
 {
+    // An empty stream needs no buffer; its one chunk must then be empty too.
     std::vector<std::uint8_t> buffer;
-    try {
-        buffer.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
-    } catch (const std::bad_alloc&) {
-        platform::MessageBox(window, L"Memory reservation goes wrong.", L"Sys. Err.",
-                             platform::MB_OK | platform::MB_ICONERROR);
-        return 1;
-    }
+    if (n > 0)
+        if (std::int32_t s = CDoc::AllocateZeroed(window, buffer, n); s != 0)
+            return s;
     if (std::int32_t s = ReadPictureBlock(buffer.data(), buffer.size(), n); s != 0)
         return s;
     if (!ExpandRuns(buffer.data(), buffer.size(), record->pixels.data(), record->pixels.size()))

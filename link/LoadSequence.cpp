@@ -1,30 +1,13 @@
 #include "link/LoadSequence.h"
 
-#include <new>
-
-#include "platform/ui/MessageBox.h"
-
-std::int32_t AllocatePictureBuffer(platform::HWND window, std::vector<std::uint8_t>& buffer, std::size_t size)
-{
-    try {
-        buffer.assign(size, 0);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        buffer.clear();
-        buffer.shrink_to_fit();
-        platform::MessageBox(window, L"Memory reservation goes wrong.", L"Sys. Err.",
-                             platform::MB_OK | platform::MB_ICONERROR);
-        return 1;
-    }
-}
+#include "results/CDoc.h"
 
 namespace {
 std::int32_t ReadFigure(CMachine& machine, MeasurementRecord& record, const LoadOptions& options)
 {
     if (std::int32_t s = machine.ReadPictureInfo(); s != 0)
         return s;
-    if (std::int32_t s = AllocatePictureBuffer(options.window, record.pixels,
-                                               PictureBytes(record.pictureWidth, record.pictureHeight));
+    if (std::int32_t s = CDoc::AllocateZeroed(options.window, record.pixels, CDoc::PictureBufferSize(record));
         s != 0)
         return s;
     std::int32_t total = 0;

@@ -22,8 +22,3 @@ struct LoadOptions {
 // after a successful open. On failure the record's pixel buffer is released.
 std::int32_t RunLoad(CMachine& machine, LinkStatus& status, MeasurementRecord& record,
                      const LoadOptions& options);
-
-// Allocates size zero-filled bytes into buffer; on failure shows "Memory
-// reservation goes wrong." (caption "Sys. Err.") owned by window, leaves the
-// buffer empty and returns 1.
-std::int32_t AllocatePictureBuffer(platform::HWND window, std::vector<std::uint8_t>& buffer, std::size_t size);

@@ -9,6 +9,7 @@
 
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
+#include "results/CDoc.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct Fixture {
     {
         if (auto s = machine.ReadPictureInfo(); s != 0)
             return s;
-        record.pixels.assign(PictureBytes(record.pictureWidth, record.pictureHeight), 0);
+        record.pixels.assign(static_cast<std::size_t>(CDoc::PictureBufferSize(record)), 0);
         std::int32_t total = 0;
         if (auto s = machine.WaitPictureReady(total); s != 0)
             return s;
@@ -220,11 +221,8 @@ TEST(PictureTransfer, EndlessEmptyChunksAndNeverReadyAreBounded)
     }
 }
 
-TEST(PictureTransfer, BufferSizeAndSteps)
+TEST(PictureTransfer, ProgressSteps)
 {
-    EXPECT_EQ(PictureBytes(3, 2), 4u);
-    EXPECT_EQ(PictureBytes(640, 480), 320u * 480u);
-    EXPECT_EQ(PictureBytes(0, 5), 0u);
     EXPECT_EQ(PictureSteps(4999), 2);
     EXPECT_EQ(PictureSteps(5000), 4);
 }
