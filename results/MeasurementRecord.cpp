@@ -76,4 +76,6 @@ void CopySuccessfulLoad(const MeasurementRecord& job, MeasurementRecord& dialog,
     } else {
         dialog.hasPicture = 0;
     }
+    if (pictures)
+        pictures->ScaleToDisplay();
 }

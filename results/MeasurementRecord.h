@@ -54,12 +54,14 @@ public:
     virtual void SetSourceSize(int width, int height) = 0;
     virtual void SetPalette(const std::uint8_t* palette) = 0;  // 64 bytes
     virtual void DrawPixels(const std::uint8_t* pixels, int width, int height) = 0;
+    // Shows the (new) source picture scaled in the graph frame.
+    virtual void ScaleToDisplay() {}
 };
 
 // Copies a successful load from the job's record into the dialog's record:
 // codes, values, stamps and slot table; the instrument's work name and
 // operator (with their titles, language texts 14 and 15) when not empty;
 // then the picture size, palette and pixels to the receiver (may be null)
-// and hasPicture.
+// and hasPicture; last the receiver scales the picture to its display.
 void CopySuccessfulLoad(const MeasurementRecord& job, MeasurementRecord& dialog,
                         const LanguageTexts& languageTexts, IPictureReceiver* pictures);

@@ -1,0 +1,81 @@
+#include "pictures/Stretch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The source span [first[i], first[i] + count[i]) of every target index i:
+// target i covers source positions i * s / t up to (i + 1) * s / t, and at
+// least one.
+void Spans(int s, int t, std::vector<int>& first, std::vector<int>& count)
+{
+    first.resize(static_cast<std::size_t>(t));
+    count.resize(static_cast<std::size_t>(t));
+    for (int i = 0; i < t; ++i) {
+        const int a = static_cast<int>(std::int64_t(i) * s / t);
+        const int b = static_cast<int>(std::int64_t(i + 1) * s / t);
+        first[static_cast<std::size_t>(i)] = a;
+        count[static_cast<std::size_t>(i)] = std::max(b - a, 1);
+    }
+}
+
+} // namespace
+
+void StretchKeepingDark(const QImage& source, const QRect& from, QImage& target, const QRect& to)
+{
+    if (source.depth() != 32 || target.depth() != 32 || &source == &target)
+        return;
+    const QRect in = from.intersected(source.rect());
+    if (in.isEmpty() || to.isEmpty())
+        return;
+    const int sw = in.width();
+    const int sh = in.height();
+    const int tw = to.width();
+    const int th = to.height();
+    std::vector<int> colFirst, colCount, rowFirst, rowCount;
+    Spans(sw, tw, colFirst, colCount);
+    Spans(sh, th, rowFirst, rowCount);
+
+    // One source-wide row: the channel minimum of the rows one target row
+    // covers.
+    std::vector<std::uint8_t> rowMin(static_cast<std::size_t>(sw) * 4);
+    const std::size_t rowBytes = rowMin.size();
+    for (int ty = 0; ty < th; ++ty) {
+        const int y = to.top() + ty;
+        if (y < 0 || y >= target.height())
+            continue;
+        const int r0 = rowFirst[static_cast<std::size_t>(ty)];
+        const int rn = rowCount[static_cast<std::size_t>(ty)];
+        const std::uint8_t* first = source.constScanLine(in.top() + r0) + std::size_t(in.left()) * 4;
+        std::copy(first, first + rowBytes, rowMin.begin());
+        for (int r = 1; r < rn; ++r) {
+            const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + std::size_t(in.left()) * 4;
+            std::uint8_t* m = rowMin.data();
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                m[i] = std::min(m[i], row[i]);
+        }
+        // Then the columns of each target pixel.
+        std::uint8_t* out = target.scanLine(y);
+        for (int tx = 0; tx < tw; ++tx) {
+            const int x = to.left() + tx;
+            if (x < 0 || x >= target.width())
+                continue;
+            const std::uint8_t* p = rowMin.data() + std::size_t(colFirst[static_cast<std::size_t>(tx)]) * 4;
+            std::uint8_t c0 = p[0], c1 = p[1], c2 = p[2], c3 = p[3];
+            for (int k = 1; k < colCount[static_cast<std::size_t>(tx)]; ++k) {
+                p += 4;
+                c0 = std::min(c0, p[0]);
+                c1 = std::min(c1, p[1]);
+                c2 = std::min(c2, p[2]);
+                c3 = std::min(c3, p[3]);
+            }
+            std::uint8_t* q = out + std::size_t(x) * 4;
+            q[0] = c0;
+            q[1] = c1;
+            q[2] = c2;
+            q[3] = c3;
+        }
+    }
+}

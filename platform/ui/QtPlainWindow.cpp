@@ -1,0 +1,37 @@
+#include "platform/ui/QtPlainWindow.h"
+
+namespace platform {
+
+QtPlainWindow::QtPlainWindow(QWidget* parent)
+    : QWidget(parent), source_(new QtPictureFrame(1003, false, this)), display_(new QtPictureFrame(1001, true, this))
+{
+    source_->setGeometry(0, 0, 1, 1);
+    source_->hide();
+    resize(320, 240);
+    Layout();
+}
+
+QtPictureFrame* QtPlainWindow::Control(int id) const
+{
+    return FindPictureFrame(const_cast<QtPlainWindow*>(this), id);
+}
+
+void QtPlainWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (afterPaint)
+        afterPaint();
+}
+
+void QtPlainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void QtPlainWindow::Layout()
+{
+    display_->setGeometry(MARGIN, MARGIN, std::max(width() - 2 * MARGIN, 1), std::max(height() - 2 * MARGIN, 1));
+}
+
+} // namespace platform
