@@ -1,0 +1,65 @@
+' Shows the graph picture of the last measurement on the report sheet.
+' Runs when the template is opened; does nothing once the configuration
+' sheet "Set" is gone (a finished report) or when there is no picture.
+Sub ShowGraph
+	Dim doc As Object, sheets As Object, page As Object, frame As Object
+	doc = ThisComponent
+	sheets = doc.getSheets()
+	If Not sheets.hasByName("Set") Or Not sheets.hasByName("Round") Then Exit Sub
+	page = sheets.getByName("Round").getDrawPage()
+	frame = FindShape(page, "GRAPH_FRAME")
+	If IsNull(frame) Or Not IsNull(FindShape(page, "GRAPH")) Then Exit Sub
+
+	Dim folder As String, path As String
+	folder = Environ("XDG_DATA_HOME")
+	If folder = "" Then folder = Environ("HOME") & "/.local/share"
+	path = folder & "/KV-150Comm/1.bmp"
+	If Not FileExists(path) Then Exit Sub
+
+	' Load the picture into the document itself, so that a saved report
+	' carries it rather than a link to the file.
+	Dim provider As Object, graphic As Object
+	Dim props(0) As New com.sun.star.beans.PropertyValue
+	provider = createUnoService("com.sun.star.graphic.GraphicProvider")
+	props(0).Name = "URL"
+	props(0).Value = ConvertToURL(path)
+	graphic = provider.queryGraphic(props())
+	If IsNull(graphic) Then Exit Sub
+
+	' Scale it into the frame, keeping its proportions, centred.
+	Dim pixel As Object, fw As Long, fh As Long, w As Long, h As Long
+	pixel = graphic.SizePixel
+	If pixel.Width <= 0 Or pixel.Height <= 0 Then Exit Sub
+	fw = frame.Size.Width
+	fh = frame.Size.Height
+	w = fw
+	h = CLng(CDbl(fw) * pixel.Height / pixel.Width)
+	If h > fh Then
+		h = fh
+		w = CLng(CDbl(fh) * pixel.Width / pixel.Height)
+	End If
+
+	Dim shape As Object, size As New com.sun.star.awt.Size, pos As New com.sun.star.awt.Point
+	shape = doc.createInstance("com.sun.star.drawing.GraphicObjectShape")
+	page.add(shape)
+	shape.Graphic = graphic
+	shape.Name = "GRAPH"
+	size.Width = w
+	size.Height = h
+	pos.X = frame.Position.X + (fw - w) \ 2
+	pos.Y = frame.Position.Y + (fh - h) \ 2
+	shape.setSize(size)
+	shape.setPosition(pos)
+	doc.setModified(False)
+End Sub
+
+Function FindShape(page As Object, name As String) As Object
+	Dim i As Long
+	FindShape = Nothing
+	For i = 0 To page.getCount() - 1
+		If page.getByIndex(i).Name = name Then
+			FindShape = page.getByIndex(i)
+			Exit Function
+		End If
+	Next i
+End Function
