@@ -5,6 +5,9 @@
 // a picture without pixel data.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,7 +56,7 @@ PictureSettings& SettingsIn(Scenario& scenario)
 // The stream the instrument sends: 64 palette bytes, then the pixel data in
 // the picture's mode. Made once per connection.
 struct PictureStream {
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::size_t position = 0;
     std::size_t paletteChunk = 0;
     std::size_t pixelChunk = 0;
@@ -61,34 +64,52 @@ struct PictureStream {
     bool oversizeSent = false;
 };
 
+// The bytes of the stream for the scenario's settings. Rendering takes a
+// few milliseconds, so streams are kept for the life of the process: every
+// connection of a server meets the same picture without paying for it again.
+std::shared_ptr<const std::vector<std::uint8_t>> StreamBytes(const PictureSettings& s, const Scenario& scenario)
+{
+    ProfileLabels labels;
+    if (!scenario.itemValue.empty())
+        labels.value = scenario.itemValue;
+    if (!scenario.date.empty())
+        labels.date = scenario.date;
+    // An impossible size still gets a stream the host may ask for.
+    const int width = std::clamp(s.width, 16, 4096);
+    const int height = std::clamp(s.height, 16, 4096);
+    const std::string key = std::to_string(s.mode) + "/" + std::to_string(width) + "/" + std::to_string(height) + "/"
+                            + std::to_string(s.seed) + "/" + labels.value + "/" + labels.date + "/"
+                            + (s.overrun ? "o" : "") + (s.loneFF ? "l" : "");
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+
+    const ProfilePicture picture = RenderProfilePicture(width, height, labels, s.seed);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(picture.palette.begin(), picture.palette.end());
+    if (s.mode == 0) {
+        bytes->insert(bytes->end(), picture.pixels.begin(), picture.pixels.end());
+    } else if (s.mode == 1) {
+        const std::vector<std::uint8_t> runs = CompressRuns(picture.pixels);
+        bytes->insert(bytes->end(), runs.begin(), runs.end());
+        if (s.overrun) {
+            bytes->push_back(0xFF);
+            bytes->push_back(0xFF);
+        }
+        if (s.loneFF)
+            bytes->push_back(0xFF);
+    }
+    cache.emplace(key, bytes);
+    return bytes;
+}
+
 PictureStream& StreamOf(CInstrument& instrument)
 {
     auto& slot = instrument.state["picture"];
     if (!slot.has_value()) {
-        const PictureSettings& s = SettingsOf(instrument);
-        const Scenario& scenario = instrument.GetScenario();
         PictureStream stream;
-        ProfileLabels labels;
-        if (!scenario.itemValue.empty())
-            labels.value = scenario.itemValue;
-        if (!scenario.date.empty())
-            labels.date = scenario.date;
-        // An impossible size still gets a stream the host may ask for.
-        const ProfilePicture picture =
-            RenderProfilePicture(std::clamp(s.width, 16, 4096), std::clamp(s.height, 16, 4096), labels, s.seed);
-        stream.bytes.assign(picture.palette.begin(), picture.palette.end());
-        if (s.mode == 0) {
-            stream.bytes.insert(stream.bytes.end(), picture.pixels.begin(), picture.pixels.end());
-        } else if (s.mode == 1) {
-            const std::vector<std::uint8_t> runs = CompressRuns(picture.pixels);
-            stream.bytes.insert(stream.bytes.end(), runs.begin(), runs.end());
-            if (s.overrun) {
-                stream.bytes.push_back(0xFF);
-                stream.bytes.push_back(0xFF);
-            }
-            if (s.loneFF)
-                stream.bytes.push_back(0xFF);
-        }
+        stream.bytes = StreamBytes(SettingsOf(instrument), instrument.GetScenario());
         slot = std::move(stream);
     }
     return std::any_cast<PictureStream&>(slot);
@@ -120,7 +141,7 @@ Reply PictureReady(CInstrument& instrument, const Command& command)
     Reply reply{StartReply(command, 24, ECHO_LONG), {}};
     PutField(reply.bytes, 9, ready ? "a" : "b", 1);
     PutField(reply.bytes, 10, "000", 3);
-    const long total = s.totalOverride >= 0 ? s.totalOverride : static_cast<long>(stream.bytes.size());
+    const long total = s.totalOverride >= 0 ? s.totalOverride : static_cast<long>(stream.bytes->size());
     PutField(reply.bytes, 13, Number(total, 10), 10, Align::RIGHT);
     return reply;
 }
@@ -138,7 +159,8 @@ Reply PictureChunk(CInstrument& instrument, const Command& command)
     // The palette and the pixel data are separate sections: a chunk never
     // spans both, as the host reads them with separate requests.
     const bool inPalette = stream.position < 64;
-    const std::size_t sectionEnd = inPalette ? std::min<std::size_t>(64, stream.bytes.size()) : stream.bytes.size();
+    const std::vector<std::uint8_t>& bytes = *stream.bytes;
+    const std::size_t sectionEnd = inPalette ? std::min<std::size_t>(64, bytes.size()) : bytes.size();
     const std::vector<int>& pattern = inPalette ? s.paletteChunks : s.pixelChunks;
     std::size_t& index = inPalette ? stream.paletteChunk : stream.pixelChunk;
     const int wanted = pattern[index++ % pattern.size()];
@@ -153,7 +175,7 @@ Reply PictureChunk(CInstrument& instrument, const Command& command)
 
     Reply reply{StartReply(command, requested + 14, ECHO_LONG), {}};
     PutField(reply.bytes, 9, Number(reported, 4), 4, Align::RIGHT);
-    std::copy_n(stream.bytes.begin() + static_cast<long>(stream.position), count, reply.bytes.begin() + 13);
+    std::copy_n(bytes.begin() + static_cast<long>(stream.position), count, reply.bytes.begin() + 13);
     stream.position += count;
     return reply;
 }

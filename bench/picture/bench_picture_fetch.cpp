@@ -1,0 +1,181 @@
+// A 640 x 480 picture fetched in run-length mode over the instrument socket,
+// against the raw round trips of the same exchanges (same packet and reply
+// sizes, same kind of socket, a peer that answers at once) in the same run.
+// Prints both medians and their ratio; the goal is at most 1.10.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "link/LoadSequence.h"
+#include "sim/CSimServer.h"
+#include "sim/Scenario.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Records the size of every packet and reply of a real fetch.
+class CRecordingTransport final : public platform::usb::ITransport {
+public:
+    explicit CRecordingTransport(platform::usb::ITransport& inner) : inner_(inner) {}
+    std::vector<std::pair<int, int>> exchanges;  // packet length, reply length
+
+    int Open(const char* n) override { return inner_.Open(n); }
+    int Close() override { return inner_.Close(); }
+    int SetTimeout(int r, int w) override { return inner_.SetTimeout(r, w); }
+    int Write(const unsigned char* b, int l, int* c) override
+    {
+        exchanges.emplace_back(l, 0);
+        return inner_.Write(b, l, c);
+    }
+    int Read(unsigned char* b, int l, int* c) override
+    {
+        exchanges.back().second = l;
+        return inner_.Read(b, l, c);
+    }
+
+private:
+    platform::usb::ITransport& inner_;
+};
+
+bool ReadAll(int fd, unsigned char* buffer, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, buffer + got, n - got);
+        if (r <= 0)
+            return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const unsigned char* buffer, std::size_t n)
+{
+    std::size_t sent = 0;
+    while (sent < n) {
+        const ssize_t r = ::write(fd, buffer + sent, n - sent);
+        if (r <= 0)
+            return false;
+        sent += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// The raw round trips: a socket pair whose peer reads each packet and
+// answers with a reply of the recorded size at once.
+double RawRoundTrips(const std::vector<std::pair<int, int>>& exchanges)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        std::exit(2);
+    std::thread peer([&] {
+        unsigned char in[256];
+        std::vector<unsigned char> out(256, ' ');
+        for (const auto& [packet, reply] : exchanges) {
+            if (!ReadAll(fds[1], in, static_cast<std::size_t>(packet)))
+                return;
+            if (!WriteAll(fds[1], out.data(), static_cast<std::size_t>(reply)))
+                return;
+        }
+    });
+    unsigned char packet[256] = {};
+    unsigned char reply[256];
+    const auto start = Clock::now();
+    for (const auto& [p, r] : exchanges) {
+        WriteAll(fds[0], packet, static_cast<std::size_t>(p));
+        ReadAll(fds[0], reply, static_cast<std::size_t>(r));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    peer.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return seconds;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    // A private runtime folder, so the transport finds this simulator.
+    char folder[] = "/tmp/kv-bench-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 2;
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+
+    sim::ScenarioError error;
+    auto scenario = sim::ParseScenario("number \"1\"\npicture 1 640 480\n", error);
+    if (!scenario) {
+        std::fprintf(stderr, "%s\n", error.Describe("scenario").c_str());
+        return 2;
+    }
+    sim::CSimServer server(*scenario, std::string(folder) + "/kv-instrument/UF006HBV");
+    std::string message;
+    if (!server.Listen(message)) {
+        std::fprintf(stderr, "simulator: %s\n", message.c_str());
+        return 2;
+    }
+    std::thread serving([&] { server.Serve(message); });
+
+    std::vector<double> fetch, raw;
+    std::size_t exchangeCount = 0;
+    for (int round = 0; round < rounds; ++round) {
+        CRecordingTransport transport(platform::usb::LibraryTransport());
+        CMachine machine(transport);
+        MeasurementRecord record;
+        record.ResetForLoad({});
+        LinkStatus status;
+        machine.linkStatus = &status;
+        machine.record = &record;
+        if (machine.Open() != 0) {
+            std::fprintf(stderr, "cannot open the simulated instrument\n");
+            return 2;
+        }
+        // The picture transfer alone: info, buffer, wait, chunks.
+        const auto start = Clock::now();
+        std::int32_t s = machine.ReadPictureInfo();
+        record.pixels.assign(static_cast<std::size_t>(record.pictureWidth / 2 + 1) * record.pictureHeight, 0);
+        std::int32_t total = 0;
+        if (s == 0)
+            s = machine.WaitPictureReady(total);
+        if (s == 0)
+            s = machine.ReadPicture(total);
+        fetch.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        machine.Close();
+        if (s != 0) {
+            std::fprintf(stderr, "picture transfer failed with status %d\n", s);
+            return 2;
+        }
+        exchangeCount = transport.exchanges.size() - 0;
+        // Drop the open's packets: none are written by Open, so the
+        // recording is exactly the picture exchanges.
+        raw.push_back(RawRoundTrips(transport.exchanges));
+    }
+    server.Stop();
+    serving.join();
+    std::filesystem::remove_all(folder);
+
+    const double f = Median(fetch), r = Median(raw);
+    std::printf("picture 640x480 run-length: %zu exchanges\n", exchangeCount);
+    std::printf("fetch over the socket:   %.3f ms (median of %d)\n", f * 1e3, rounds);
+    std::printf("raw round trips:         %.3f ms (median of %d)\n", r * 1e3, rounds);
+    std::printf("ratio: %.3f (goal <= 1.10)\n", f / r);
+    return 0;
+}
