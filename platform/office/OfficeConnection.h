@@ -1,0 +1,87 @@
+#pragma once
+// One running office process and the UNO bridge to it.
+//
+// The office is `soffice.bin`, started by us with a private profile and a
+// named pipe. `COfficeHost` keeps at most one of them per program run: the
+// first user pays the start, later users get the same warm office, and the
+// office ends when the program ends (or is killed with it, whatever way the
+// program ends).
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+namespace office {
+
+namespace css = ::com::sun::star;
+
+class COfficeConnection {
+public:
+    ~COfficeConnection();
+    COfficeConnection(const COfficeConnection&) = delete;
+    COfficeConnection& operator=(const COfficeConnection&) = delete;
+
+    // The office's component context and desktop (remote objects).
+    const css::uno::Reference<css::uno::XComponentContext>& Context() const { return context_; }
+    const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
+
+    // True when the office can show windows (it runs on a display).
+    bool HasDisplay() const { return hasDisplay_; }
+    pid_t Pid() const { return pid_; }
+
+    // True once the bridge is gone or the process has ended. Cheap; does not
+    // touch the office.
+    bool IsLost();
+    // Like IsLost, but when nothing is known yet asks the office something
+    // trivial: a call that failed with a runtime error may have been the first
+    // to meet a dead bridge. Never blocks on a dead office.
+    bool ProbeLost();
+
+private:
+    friend class COfficeHost;
+    COfficeConnection() = default;
+    // Ends the office: a polite terminate, then SIGKILL, then reaps it.
+    void Terminate();
+    bool ProcessEnded();
+
+    css::uno::Reference<css::uno::XComponentContext> context_;
+    css::uno::Reference<css::frame::XDesktop2> desktop_;
+    css::uno::Reference<css::bridge::XBridge> bridge_;
+    std::atomic<bool> lost_{false};
+    std::shared_ptr<std::atomic<bool>> bridgeLost_ = std::make_shared<std::atomic<bool>>(false);
+    bool hasDisplay_ = false;
+    pid_t pid_ = -1;
+    std::mutex processMutex_;
+    bool reaped_ = false;
+    int profileLockFd_ = -1;
+};
+
+class COfficeHost {
+public:
+    static COfficeHost& Instance();
+
+    // A live office, started when none runs or the previous one was lost.
+    // Null when the office cannot be started; `error` then says why.
+    std::shared_ptr<COfficeConnection> Acquire(std::string* error = nullptr);
+
+    // Process id of the warm office, -1 when none runs.
+    pid_t CurrentPid();
+
+    // Ends the warm office now. Runs by itself when the program ends.
+    void Shutdown();
+
+private:
+    COfficeHost() = default;
+    std::shared_ptr<COfficeConnection> Start(std::string* error);
+
+    std::mutex mutex_;
+    std::shared_ptr<COfficeConnection> current_;
+};
+
+} // namespace office
