@@ -55,7 +55,9 @@ int WriteBitmapFile(const std::string& path, int width, int height, const Bitmap
     // The file's size field has 32 bits.
     if (static_cast<std::uint64_t>(rowBytes) * height > UINT32_MAX - BITMAP_PIXEL_OFFSET)
         return 1;
-    platform::CAtomicFile file;
+    // Rewritten before every report and read at once, the file needs no
+    // flush to the disk; the rename alone keeps it whole.
+    platform::CAtomicFile file(false);
     if (!file.Open(path))
         return 1;
     const std::vector<std::uint8_t> header = BitmapHeader(width, height);

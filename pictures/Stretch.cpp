@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,30 +49,43 @@ void StretchKeepingDark(const QImage& source, const QRect& from, QImage& target,
             continue;
         const int r0 = rowFirst[static_cast<std::size_t>(ty)];
         const int rn = rowCount[static_cast<std::size_t>(ty)];
-        const std::uint8_t* first = source.constScanLine(in.top() + r0) + std::size_t(in.left()) * 4;
-        std::copy(first, first + rowBytes, rowMin.begin());
-        for (int r = 1; r < rn; ++r) {
-            const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + std::size_t(in.left()) * 4;
-            std::uint8_t* m = rowMin.data();
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                m[i] = std::min(m[i], row[i]);
+        // A row that covers one source row reads it directly.
+        const std::uint8_t* covered = source.constScanLine(in.top() + r0) + std::size_t(in.left()) * 4;
+        if (rn > 1) {
+            std::copy(covered, covered + rowBytes, rowMin.begin());
+            for (int r = 1; r < rn; ++r) {
+                const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + std::size_t(in.left()) * 4;
+                std::uint8_t* m = rowMin.data();
+                for (std::size_t i = 0; i < rowBytes; ++i)
+                    m[i] = std::min(m[i], row[i]);
+            }
+            covered = rowMin.data();
         }
         // Then the columns of each target pixel.
         std::uint8_t* out = target.scanLine(y);
+        if (sw == tw && to.left() >= 0 && to.left() + tw <= target.width()) {
+            std::memcpy(out + std::size_t(to.left()) * 4, covered, rowBytes);
+            continue;
+        }
         for (int tx = 0; tx < tw; ++tx) {
             const int x = to.left() + tx;
             if (x < 0 || x >= target.width())
                 continue;
-            const std::uint8_t* p = rowMin.data() + std::size_t(colFirst[static_cast<std::size_t>(tx)]) * 4;
+            const std::uint8_t* p = covered + std::size_t(colFirst[static_cast<std::size_t>(tx)]) * 4;
+            std::uint8_t* q = out + std::size_t(x) * 4;
+            const int n = colCount[static_cast<std::size_t>(tx)];
+            if (n == 1) {
+                std::memcpy(q, p, 4);
+                continue;
+            }
             std::uint8_t c0 = p[0], c1 = p[1], c2 = p[2], c3 = p[3];
-            for (int k = 1; k < colCount[static_cast<std::size_t>(tx)]; ++k) {
+            for (int k = 1; k < n; ++k) {
                 p += 4;
                 c0 = std::min(c0, p[0]);
                 c1 = std::min(c1, p[1]);
                 c2 = std::min(c2, p[2]);
                 c3 = std::min(c3, p[3]);
             }
-            std::uint8_t* q = out + std::size_t(x) * 4;
             q[0] = c0;
             q[1] = c1;
             q[2] = c2;

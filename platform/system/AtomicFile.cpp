@@ -90,7 +90,7 @@ bool CAtomicFile::Commit()
         return false;
     }
     // Some file systems report a full disk only when the data is flushed.
-    bool ok = ::fsync(fd_) == 0;
+    bool ok = !durable_ || ::fsync(fd_) == 0;
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
     if (ok)
@@ -100,6 +100,8 @@ bool CAtomicFile::Commit()
         return false;
     }
     temporary_.clear();
+    if (!durable_)
+        return true;
     // Make the rename itself durable; a failure here no longer loses data.
     const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

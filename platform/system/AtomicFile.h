@@ -1,8 +1,9 @@
 #pragma once
 // Replacing a file as a whole. The new content goes to a temporary file in
-// the same folder; Commit flushes it to the disk and renames it over the
-// target, so a reader, a crash, a kill or a full disk sees either the old
-// file or the new one, never a piece of either.
+// the same folder; Commit renames it over the target, so a reader, a
+// kill or a full disk sees either the old file or the new one, never a
+// piece of either. A durable file is flushed to the disk before the rename
+// and the folder after it, so that a power loss can't break it either.
 #include <cstddef>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace platform {
 
 class CAtomicFile {
 public:
-    CAtomicFile() = default;
+    explicit CAtomicFile(bool durable = true) : durable_(durable) {}
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
     // An uncommitted file is thrown away: the target stays as it was.
@@ -21,7 +22,7 @@ public:
     bool Open(const std::string& path);
     // False once any write has failed (full disk, file too large, ...).
     bool Write(const void* data, std::size_t size);
-    // Flushes, closes and renames over the target. False on any failure
+    // Flushes when durable, closes and renames over the target. False on any failure
     // of this or an earlier step; the target is then untouched.
     bool Commit();
 
@@ -32,6 +33,7 @@ private:
     std::string temporary_;
     int fd_ = -1;
     bool failed_ = false;
+    bool durable_ = true;
 };
 
 } // namespace platform
