@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cwctype>
+#include <filesystem>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
@@ -389,9 +389,11 @@ void CReg::CreateDataFolders()
         const std::wstring base = platform::ShellFolderPath(folder);
         if (base.empty())
             continue;
-        // Only the last level is made, as the shell folder itself exists on
-        // any desktop; a failure shows when a file is written.
-        ::mkdir(platform::ToUtf8(base + REG_DATA_FOLDER).c_str(), 0777);
+        // A fresh account may lack the application-data folder itself, so
+        // missing parents are made too. A failure shows when a file is
+        // written.
+        std::error_code ignored;
+        std::filesystem::create_directories(platform::ToUtf8(base + REG_DATA_FOLDER), ignored);
     }
 }
 

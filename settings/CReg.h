@@ -48,8 +48,9 @@ public:
     static void DataFilePath(const std::wstring& fileName, std::wstring& path, std::int32_t folder);
     // The folder of the executable followed by fileName.
     static void ProgramFilePath(const std::wstring& fileName, std::wstring& path);
-    // Creates the data folder under both application-data folders; a failure
-    // (it exists, or anything else) is left to the writes to find out.
+    // Creates the data folder under both application-data folders, with any
+    // missing parents; a failure (it exists, or anything else) is left to
+    // the writes to find out.
     static void CreateDataFolders();
 
     void ReadFiles(const RegFileEntry* table, int count);

@@ -229,6 +229,18 @@ TEST_F(SettingsFiles, BadInputNeverLosesTheGoodLines)
     EXPECT_EQ(dialog.texts[9], L"a\uFFFDb");
 }
 
+TEST_F(SettingsFiles, MissingApplicationDataFoldersAreMade)
+{
+    // A fresh account: not even the application-data folders exist yet.
+    std::filesystem::remove_all(folders.roaming);
+    std::filesystem::remove_all(folders.local);
+    dialog.settings.Figure() = 1;
+    Write();
+    EXPECT_TRUE(folders.presenter.boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(folders.RoamingFile("App.ini")));
+    EXPECT_TRUE(std::filesystem::exists(folders.LocalFile("local.ini")));
+}
+
 TEST_F(SettingsFiles, UnwritableFolderShowsOneMessageAndStops)
 {
     // A file where the roaming folder should be: nothing can be made below it.
@@ -315,6 +327,7 @@ TEST_F(SettingsFiles, KilledWriterNeverLeavesAPartialFile)
         d.Reg().TransferUserFiles(1);
         expected[v] = ReadBytes(folders.RoamingFile("Comment.ini"));
     }
+    int midWrite = 0;
     for (int round = 0; round < 8; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -339,7 +352,14 @@ TEST_F(SettingsFiles, KilledWriterNeverLeavesAPartialFile)
         waitpid(pid, &status, 0);
         const std::string now = ReadBytes(folders.RoamingFile("Comment.ini"));
         EXPECT_TRUE(now == expected[0] || now == expected[1]) << "round " << round << ": " << now.size() << " bytes";
+        // A temporary file left behind shows the kill struck during a write.
+        for (const std::string& name : FilesIn(folders.roaming / "KV-150Comm"))
+            if (name.ends_with(".tmp")) {
+                ++midWrite;
+                std::filesystem::remove(folders.roaming / "KV-150Comm" / name);
+            }
     }
+    RecordProperty("kills_during_a_write", midWrite);
 }
 
 // ---------------------------------------------------------------- program folder
