@@ -85,7 +85,7 @@ void CRegLineReader::Feed(const char* bytes, std::size_t size)
     TakePieces(false);
 }
 
-void CRegLineReader::Decode(const unsigned char* p, std::size_t n)
+void CRegLineReader::Decode(const unsigned char* p, std::size_t n, bool final)
 {
     std::size_t i = 0;
     if (encoding_ == Encoding::Utf16) {
@@ -102,7 +102,8 @@ void CRegLineReader::Decode(const unsigned char* p, std::size_t n)
     }
     // UTF-8: complete sequences are decoded, an incomplete tail waits.
     std::string bytes = pending_;
-    bytes.append(reinterpret_cast<const char*>(p), n);
+    if (n > 0)
+        bytes.append(reinterpret_cast<const char*>(p), n);
     pending_.clear();
     const std::size_t size = bytes.size();
     while (i < size) {
@@ -113,9 +114,15 @@ void CRegLineReader::Decode(const unsigned char* p, std::size_t n)
             ++i;
             continue;
         }
-        if (i + len > size) {
+        if (i + len > size && !final) {
             pending_ = bytes.substr(i);
             return;
+        }
+        if (i + len > size) {
+            // Cut short by the end of the file.
+            Append(REPLACEMENT);
+            ++i;
+            continue;
         }
         char32_t c = len == 1 ? b : b & (0xFF >> (len + 1));
         bool ok = true;
@@ -205,7 +212,7 @@ void CRegLineReader::Finish()
         highSurrogate_ = 0;
     }
     if (encoding_ == Encoding::Utf8 && !pending_.empty())
-        Append(REPLACEMENT);
+        Decode(nullptr, 0, true);
     pending_.clear();
     TakePieces(true);
 }

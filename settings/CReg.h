@@ -83,7 +83,8 @@ public:
 
 private:
     enum class Encoding { Unknown, Utf16, Utf8 };
-    void Decode(const unsigned char* p, std::size_t n);
+    // final: the end of the file; an incomplete sequence waits no longer.
+    void Decode(const unsigned char* p, std::size_t n, bool final = false);
     void AppendUnit(unsigned unit);
     void Append(char32_t c);
     void TakePieces(bool final);

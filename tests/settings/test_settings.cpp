@@ -155,6 +155,11 @@ TEST_F(SettingsFiles, Encodings)
     WriteBytes(folders.RoamingFile("Comment.ini"), "\xEF\xBB\xBFOPERATOR_C: J\xC3\xBCrgen \xE6\x97\xA5\r\n");
     Read();
     EXPECT_EQ(dialog.texts[9], L"J\u00fcrgen \u65e5");
+    // A broken sequence costs one replacement character, not what follows.
+    WriteBytes(folders.RoamingFile("Comment.ini"), "\xEF\xBB\xBFOPERATOR_C: a\xE6z\r\nWORK_NAME_C: b\xE6z");
+    Read();
+    EXPECT_EQ(dialog.texts[9], L"a\uFFFDz");
+    EXPECT_EQ(dialog.texts[8], L"b\uFFFDz");
 }
 
 TEST_F(SettingsFiles, LongLinesArriveInPiecesOf259)
