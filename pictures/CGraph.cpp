@@ -79,12 +79,6 @@ void CGraph::ScaleToDisplay()
     display->Context()->Flush();
 }
 
-void CGraph::Repaint()
-{
-    if (CPicture* display = m_pictures[GRAPH_DISPLAY].get(); display && display->Context())
-        display->Context()->Flush();
-}
-
 void CGraph::Resized()
 {
     DeletePicture(GRAPH_DISPLAY);

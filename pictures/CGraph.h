@@ -5,6 +5,11 @@
 // A load paints the source picture and scales it into the display picture;
 // a resize makes a new display picture and scales again; the reports save
 // the source picture as the graph file.
+//
+// Frame 1001 paints, in its own paint event, what the display picture last
+// flushed onto it (a clear, a scaling). So the window's repaint needs no
+// step of its own, and never touches the display picture's bitmap while a
+// job may be drawing into it.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -42,9 +47,6 @@ public:
     // (aspect ratio not kept) and shows it.
     void ScaleToDisplay() override;
 
-    // The window's repaint, after its own painting: the display picture
-    // onto frame 1001.
-    void Repaint();
     // The window's size has changed and its layout has run: a display
     // picture of the frame's new size shows the graph scaled again.
     void Resized();

@@ -16,13 +16,6 @@ QtPictureFrame* QtPlainWindow::Control(int id) const
     return FindPictureFrame(const_cast<QtPlainWindow*>(this), id);
 }
 
-void QtPlainWindow::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (afterPaint)
-        afterPaint();
-}
-
 void QtPlainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

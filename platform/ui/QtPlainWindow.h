@@ -2,10 +2,8 @@
 // A plain window with the two picture controls of the graph: the hidden
 // full-size control 1003 and the sunken graph frame 1001, which fills the
 // window less a margin. It stands in for the main window in tests and
-// tools; afterPaint runs after the window's own painting, where the main
-// window flushes its graph.
+// tools.
 #include <QWidget>
-#include <functional>
 
 #include "platform/ui/QtPictureFrame.h"
 
@@ -21,10 +19,8 @@ public:
     // Fits frame 1001 to the window; runs on every resize event, and may be
     // called directly for a window that is not shown.
     void Layout();
-    std::function<void()> afterPaint;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -457,7 +457,6 @@ TEST(GraphDisplay, ShrinkingToAQuarterKeepsThinDarkLines)
 TEST(GraphDisplay, LoadOnAJobThreadAndTheRepaintPath)
 {
     GraphWindow g(120, 90);
-    g.window.afterPaint = [&g] { g.graph.Repaint(); };
     g.window.show();
     const MeasurementRecord job = RecordWith(240, 180, [](int x, int) { return x < 120 ? 12 : 10; });
     MeasurementRecord dialog;
