@@ -39,22 +39,34 @@ void StretchKeepingDark(const QImage& source, const QRect& from, QImage& target,
     Spans(sw, tw, colFirst, colCount);
     Spans(sh, th, rowFirst, rowCount);
 
+    // Target columns and rows outside the target image are left out.
+    const int targetWidth = target.width();
+    const int targetHeight = target.height();
+    const int txBegin = std::max(0, -to.left());
+    const int txEnd = std::min(tw, targetWidth - to.left());
+    if (txBegin >= txEnd)
+        return;
+    const int* first = colFirst.data();
+    const int* count = colCount.data();
+    const bool sameWidth = sw == tw;
+
     // One source-wide row: the channel minimum of the rows one target row
     // covers.
     std::vector<std::uint8_t> rowMin(static_cast<std::size_t>(sw) * 4);
     const std::size_t rowBytes = rowMin.size();
+    const std::size_t left = std::size_t(in.left()) * 4;
     for (int ty = 0; ty < th; ++ty) {
         const int y = to.top() + ty;
-        if (y < 0 || y >= target.height())
+        if (y < 0 || y >= targetHeight)
             continue;
         const int r0 = rowFirst[static_cast<std::size_t>(ty)];
         const int rn = rowCount[static_cast<std::size_t>(ty)];
         // A row that covers one source row reads it directly.
-        const std::uint8_t* covered = source.constScanLine(in.top() + r0) + std::size_t(in.left()) * 4;
+        const std::uint8_t* covered = source.constScanLine(in.top() + r0) + left;
         if (rn > 1) {
             std::copy(covered, covered + rowBytes, rowMin.begin());
             for (int r = 1; r < rn; ++r) {
-                const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + std::size_t(in.left()) * 4;
+                const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + left;
                 std::uint8_t* m = rowMin.data();
                 for (std::size_t i = 0; i < rowBytes; ++i)
                     m[i] = std::min(m[i], row[i]);
@@ -62,18 +74,16 @@ void StretchKeepingDark(const QImage& source, const QRect& from, QImage& target,
             covered = rowMin.data();
         }
         // Then the columns of each target pixel.
-        std::uint8_t* out = target.scanLine(y);
-        if (sw == tw && to.left() >= 0 && to.left() + tw <= target.width()) {
-            std::memcpy(out + std::size_t(to.left()) * 4, covered, rowBytes);
+        std::uint8_t* out = target.scanLine(y) + std::size_t(to.left()) * 4;
+        if (sameWidth) {
+            std::memcpy(out + std::size_t(txBegin) * 4, covered + std::size_t(txBegin) * 4,
+                        std::size_t(txEnd - txBegin) * 4);
             continue;
         }
-        for (int tx = 0; tx < tw; ++tx) {
-            const int x = to.left() + tx;
-            if (x < 0 || x >= target.width())
-                continue;
-            const std::uint8_t* p = covered + std::size_t(colFirst[static_cast<std::size_t>(tx)]) * 4;
-            std::uint8_t* q = out + std::size_t(x) * 4;
-            const int n = colCount[static_cast<std::size_t>(tx)];
+        for (int tx = txBegin; tx < txEnd; ++tx) {
+            const std::uint8_t* p = covered + std::size_t(first[tx]) * 4;
+            std::uint8_t* q = out + std::size_t(tx) * 4;
+            const int n = count[tx];
             if (n == 1) {
                 std::memcpy(q, p, 4);
                 continue;

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
-    Run(640, 480, 21, folder);
-    Run(4000, 3000, 7, folder);
+    Run(640, 480, 101, folder);
+    Run(4000, 3000, 11, folder);
     return 0;
 }
