@@ -74,3 +74,12 @@ struct Settings {
     const std::wstring& Revision() const { return versionTexts[VERSION_REVISION]; }
     const std::wstring& PartNumber() const { return versionTexts[VERSION_PART]; }
 };
+
+// The values before the settings files are read at start: every integer 0,
+// every text (the settings' and the sixteen comments') empty, the language
+// index from the system locale, and a square main window whose side is the
+// smaller of trunc(0.8 × screenWidth) and trunc(0.8 × screenHeight), the
+// height being the screen's less one window caption. A first start, with no
+// settings files, keeps these.
+void ResetBeforeReading(Settings& settings, std::wstring* commentTexts, std::int32_t language, int screenWidth,
+                        int screenHeight);

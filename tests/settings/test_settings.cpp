@@ -38,12 +38,17 @@ protected:
 
 TEST_F(SettingsFiles, FirstStartKeepsDefaultsAndWritesExactFiles)
 {
-    dialog.settings.Language() = 3;
-    dialog.settings.MainWidth() = 640;
-    dialog.settings.MainHeight() = 640;
+    dialog.settings.Figure() = 5;
+    dialog.texts[3] = L"old";
+    // A 1024 × 800 screen less a 22-pixel caption: the window is 622 square.
+    ResetBeforeReading(dialog.settings, dialog.texts.data(), 3, 1024, 778);
+    EXPECT_EQ(dialog.settings.Figure(), 0);
+    EXPECT_EQ(dialog.texts[3], L"");
     Read();
     EXPECT_EQ(dialog.settings.Language(), 3);
-    EXPECT_EQ(dialog.settings.MainWidth(), 640);
+    EXPECT_EQ(dialog.settings.MainWidth(), 622);
+    EXPECT_EQ(dialog.settings.MainHeight(), 622);
+    dialog.settings.MainWidth() = dialog.settings.MainHeight() = 640;
 
     dialog.settings.Figure() = -12;
     dialog.texts[0] = L"Work";
