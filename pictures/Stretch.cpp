@@ -50,56 +50,46 @@ void StretchKeepingDark(const QImage& source, const QRect& from, QImage& target,
     const int* count = colCount.data();
     const bool sameWidth = sw == tw;
 
-    // One source-wide row: the channel minimum of the rows one target row
-    // covers.
-    std::vector<std::uint8_t> rowMin(static_cast<std::size_t>(sw) * 4);
-    const std::size_t rowBytes = rowMin.size();
-    const std::size_t left = std::size_t(in.left()) * 4;
+    // One source-wide row: the darkest pixel of each column over the rows
+    // one target row covers, with its luminance.
+    std::vector<QRgb> rowBest(static_cast<std::size_t>(sw));
+    std::vector<unsigned> rowLuminance(static_cast<std::size_t>(sw));
     for (int ty = 0; ty < th; ++ty) {
         const int y = to.top() + ty;
         if (y < 0 || y >= targetHeight)
             continue;
         const int r0 = rowFirst[static_cast<std::size_t>(ty)];
         const int rn = rowCount[static_cast<std::size_t>(ty)];
-        // A row that covers one source row reads it directly.
-        const std::uint8_t* covered = source.constScanLine(in.top() + r0) + left;
-        if (rn > 1) {
-            std::copy(covered, covered + rowBytes, rowMin.begin());
-            for (int r = 1; r < rn; ++r) {
-                const std::uint8_t* row = source.constScanLine(in.top() + r0 + r) + left;
-                std::uint8_t* m = rowMin.data();
-                for (std::size_t i = 0; i < rowBytes; ++i)
-                    m[i] = std::min(m[i], row[i]);
-            }
-            covered = rowMin.data();
-        }
-        // Then the columns of each target pixel.
-        std::uint8_t* out = target.scanLine(y) + std::size_t(to.left()) * 4;
-        if (sameWidth) {
-            std::memcpy(out + std::size_t(txBegin) * 4, covered + std::size_t(txBegin) * 4,
-                        std::size_t(txEnd - txBegin) * 4);
+        const QRgb* covered = reinterpret_cast<const QRgb*>(source.constScanLine(in.top() + r0)) + in.left();
+        QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + to.left();
+        // A target row of one source row and the same width is a copy.
+        if (rn == 1 && sameWidth) {
+            std::memcpy(out + txBegin, covered + txBegin, sizeof(QRgb) * std::size_t(txEnd - txBegin));
             continue;
         }
+        QRgb* best = rowBest.data();
+        unsigned* luminance = rowLuminance.data();
+        for (int x = 0; x < sw; ++x) {
+            best[x] = covered[x];
+            luminance[x] = Luminance(covered[x]);
+        }
+        for (int r = 1; r < rn; ++r) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(in.top() + r0 + r)) + in.left();
+            // Written without branches, so that the compiler vectorises it.
+            for (int x = 0; x < sw; ++x) {
+                const unsigned l = Luminance(row[x]);
+                const bool darker = l < luminance[x];
+                luminance[x] = darker ? l : luminance[x];
+                best[x] = darker ? row[x] : best[x];
+            }
+        }
+        // Then the columns of each target pixel.
         for (int tx = txBegin; tx < txEnd; ++tx) {
-            const std::uint8_t* p = covered + std::size_t(first[tx]) * 4;
-            std::uint8_t* q = out + std::size_t(tx) * 4;
-            const int n = count[tx];
-            if (n == 1) {
-                std::memcpy(q, p, 4);
-                continue;
-            }
-            std::uint8_t c0 = p[0], c1 = p[1], c2 = p[2], c3 = p[3];
-            for (int k = 1; k < n; ++k) {
-                p += 4;
-                c0 = std::min(c0, p[0]);
-                c1 = std::min(c1, p[1]);
-                c2 = std::min(c2, p[2]);
-                c3 = std::min(c3, p[3]);
-            }
-            q[0] = c0;
-            q[1] = c1;
-            q[2] = c2;
-            q[3] = c3;
+            int pick = first[tx];
+            for (int k = 1; k < count[tx]; ++k)
+                if (luminance[first[tx] + k] < luminance[pick])
+                    pick = first[tx] + k;
+            out[tx] = best[pick];
         }
     }
 }

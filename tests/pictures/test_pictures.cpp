@@ -16,6 +16,7 @@
 #include "pictures/BitmapFile.h"
 #include "pictures/CGraph.h"
 #include "platform/ui/QtPlainWindow.h"
+#include "sim/ProfilePicture.h"
 #include "tests/pictures/PolarPicture.h"
 #include "tests/settings/TempDataFolders.h"
 
@@ -375,10 +376,10 @@ TEST(GraphDisplay, ALoadShowsTheWholePictureScaledToTheFrame)
     EXPECT_EQ(d.pixel(98, 199), PaletteColour(job.palette, 3));
     EXPECT_EQ(d.pixel(101, 0), PaletteColour(job.palette, 9));
     // The last target column covers a column of 9 and the column of 12: the
-    // darker of the two, channel by channel.
+    // darker of the two.
     const QRgb c9 = PaletteColour(job.palette, 9), c12 = PaletteColour(job.palette, 12);
-    EXPECT_EQ(d.pixel(199, 100), qRgb(std::min(qRed(c9), qRed(c12)), std::min(qGreen(c9), qGreen(c12)),
-                                      std::min(qBlue(c9), qBlue(c12))));
+    ASSERT_NE(qGray(c9), qGray(c12));
+    EXPECT_EQ(d.pixel(199, 100), qGray(c12) < qGray(c9) ? c12 : c9);
     EXPECT_EQ(g.graph.Control(GRAPH_DISPLAY)->Presented().pixel(0, 0), PaletteColour(job.palette, 3));
 
     // The same size again keeps the source picture and draws over it.
@@ -411,47 +412,56 @@ TEST(GraphDisplay, EnlargingTheWindowScalesTheSameGraphUp)
 
 TEST(GraphDisplay, ShrinkingToAQuarterKeepsThinDarkLines)
 {
-    // A generated polar profile graph of the instrument's size; the profile
-    // is a black line one pixel wide.
-    const PolarPicture polar = MakePolarPicture(640, 480);
-    MeasurementRecord job;
-    job.pictureWidth = polar.width;
-    job.pictureHeight = polar.height;
-    job.palette = polar.palette;
-    job.pixels = polar.pixels;
-    GraphWindow g(160, 120);
-    MeasurementRecord dialog;
-    Load(g, job, dialog);
-    const QImage& d = g.Display();
-    auto dark = [](QRgb c) { return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64; };
+    // The simulator's polar profile graph and a generated one, at the
+    // instrument's size; both draw the profile as a line one pixel wide.
+    const sim::ProfilePicture simulated = sim::RenderProfilePicture(640, 480);
+    const PolarPicture generated = MakePolarPicture(640, 480);
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 64> palette;
+        std::vector<std::uint8_t> pixels;
+    } cases[] = {{"simulator", simulated.palette, simulated.pixels}, {"generated", generated.palette, generated.pixels}};
+    auto dark = [](QRgb c) { return qGray(c) < 64; };
+    for (const Case& c : cases) {
+        MeasurementRecord job;
+        job.pictureWidth = 640;
+        job.pictureHeight = 480;
+        job.palette = c.palette;
+        job.pixels = c.pixels;
+        GraphWindow g(160, 120);
+        MeasurementRecord dialog;
+        Load(g, job, dialog);
+        const QImage& source = BitmapOf(*g.graph.Picture(GRAPH_SOURCE));
+        const QImage& d = g.Display();
+        ASSERT_EQ(d.size(), QSize(160, 120));
 
-    std::vector<bool> sourceColumn(640), sourceRow(480), shownColumn(160), shownRow(120);
-    for (int y = 0; y < 480; ++y)
+        std::vector<bool> sourceColumn(640), sourceRow(480), shownColumn(160), shownRow(120);
+        int darkPixels = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (dark(source.pixel(x, y))) {
+                    sourceColumn[x] = sourceRow[y] = true;
+                    ++darkPixels;
+                }
+        ASSERT_GT(darkPixels, 500) << c.name;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                if (dark(d.pixel(x, y)))
+                    shownColumn[x] = shownRow[y] = true;
+                // Every target pixel is one of the 4 × 4 it stands for.
+                bool found = false;
+                for (int k = 0; k < 16 && !found; ++k)
+                    found = source.pixel(4 * x + k % 4, 4 * y + k / 4) == d.pixel(x, y);
+                ASSERT_TRUE(found) << c.name << " " << x << "," << y;
+            }
+        int lostColumns = 0, lostRows = 0;
         for (int x = 0; x < 640; ++x)
-            if (polar.At(x, y) == PolarPicture::BLACK)
-                sourceColumn[x] = sourceRow[y] = true;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            if (dark(d.pixel(x, y)))
-                shownColumn[x] = shownRow[y] = true;
-    int lostColumns = 0, lostRows = 0;
-    for (int x = 0; x < 640; ++x)
-        lostColumns += sourceColumn[x] && !shownColumn[x / 4];
-    for (int y = 0; y < 480; ++y)
-        lostRows += sourceRow[y] && !shownRow[y / 4];
-    EXPECT_EQ(lostColumns, 0);
-    EXPECT_EQ(lostRows, 0);
-    // Dark pixels appear only where the profile was: every dark target
-    // pixel covers a black source pixel.
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x) {
-            if (!dark(d.pixel(x, y)))
-                continue;
-            bool covered = false;
-            for (int k = 0; k < 16 && !covered; ++k)
-                covered = polar.At(4 * x + k % 4, 4 * y + k / 4) == PolarPicture::BLACK;
-            ASSERT_TRUE(covered) << x << "," << y;
-        }
+            lostColumns += sourceColumn[x] && !shownColumn[x / 4];
+        for (int y = 0; y < 480; ++y)
+            lostRows += sourceRow[y] && !shownRow[y / 4];
+        EXPECT_EQ(lostColumns, 0) << c.name;
+        EXPECT_EQ(lostRows, 0) << c.name;
+    }
 }
 
 TEST(GraphDisplay, LoadOnAJobThreadAndTheRepaintPath)
