@@ -177,6 +177,13 @@ def template_body(with_picture, paper, row, cell_text, cell_number, cell_empty, 
             cells += [cell_empty(), cell_number(i + 1), cell_text(OTHER_NOTES[i]),
                       cell_text(other[i]) if other[i] else cell_empty()]
         set_rows.append(row(cells))
+    if with_picture:
+        # The formula that shows the graph picture when the program blanks M2
+        # and then reads the map; it gives 0, so this is no map row.
+        set_rows.append(row([cell_empty(),
+                             '<table:table-cell table:formula="of:=SHOWGRAPH([.M2])" office:value-type="float" '
+                             'office:value="0"><text:p>0</text:p></table:table-cell>',
+                             cell_text("Graph picture (formula, blank M2 to show it)")]))
     set_sheet = (f'<table:table table:name="Set" table:style-name="work">{columns([0] * 9, "sc")}'
                  f'{"".join(set_rows)}</table:table>')
 

@@ -15,7 +15,6 @@ Usage: make_workbooks.py --out DIR --work DIR --soffice PATH --revision TEXT --p
 import argparse
 import csv
 import os
-import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -24,6 +23,7 @@ from xml.sax.saxutils import escape, quoteattr
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import layout  # noqa: E402
+import vbaproject  # noqa: E402
 
 LANGUAGE_INI_KEYS = ["JAPANESE", "ENGLISH", "GERMAN", "FRANCAIS", "ITALIAN", "SPANISH",
                      "PORTUGUESE", "KOREAN", "TAIWANESE", "CHINESE", "CZECH", "POLISH",
@@ -53,6 +53,7 @@ NAMESPACES = {
     "ooo": "http://openoffice.org/2004/office",
     "xlink": "http://www.w3.org/1999/xlink",
     "loext": "urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0",
+    "of": "urn:oasis:names:tc:opendocument:xmlns:of:1.2",
 }
 
 BASE_STYLES = """
@@ -193,15 +194,12 @@ def template_workbook(with_picture, paper, macro):
 
 
 def macro_scripts(source):
-    """Embeds the Basic module and binds it to the document's open event."""
+    """Embeds the Basic module, so that the formula calling it converts as a
+    macro call; the Excel 97 workbook gets the module itself afterwards."""
     return ('<office:scripts><office:script script:language="ooo:Basic">'
             '<ooo:libraries><ooo:library-embedded ooo:name="Standard">'
             f'<ooo:module ooo:name="Report"><ooo:source-code>{escape(source)}</ooo:source-code></ooo:module>'
-            '</ooo:library-embedded></ooo:libraries></office:script>'
-            '<office:event-listeners><script:event-listener script:language="ooo:script" '
-            'script:event-name="office:load" '
-            'xlink:href="vnd.sun.star.script:Standard.Report.ShowGraph?language=Basic&amp;location=document"/>'
-            '</office:event-listeners></office:scripts>\n')
+            '</ooo:library-embedded></ooo:libraries></office:script></office:scripts>\n')
 
 
 # ------------------------------------------------------------ settings files --
@@ -276,7 +274,10 @@ def main():
 
     convert(args.soffice, args.work / "profile", sources, xls_dir)
     for s in sources:
-        shutil.copyfile(xls_dir / f"{s.stem}.xls", args.out / f"{s.stem}.xls")
+        data = (xls_dir / f"{s.stem}.xls").read_bytes()
+        if s.stem.startswith("Tornaview_2_"):
+            data = vbaproject.add_macro_module(data, "Report", macro)
+        (args.out / f"{s.stem}.xls").write_bytes(data)
     write_ini(args.out / "Language.ini", [(r[0], r[1]) for r in ini_rows])
     write_ini(args.out / "Version.ini", [("REV", args.revision), ("QT", args.part)])
 
