@@ -254,13 +254,13 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
                 const char e = i < line.size() ? line[i++] : '\0';
                 if (e == '"' || e == '\\') {
                     word += e;
-                } else if (e == 't') {
-                    word += '\t';
+                } else if (e == 't' || e == 'r' || e == 'n') {
+                    word += e == 't' ? '\t' : e == 'r' ? '\r' : '\n';
                 } else if (e == 'x' && i + 1 < line.size() && HexDigit(line[i]) >= 0 && HexDigit(line[i + 1]) >= 0) {
                     word += static_cast<char>(HexDigit(line[i]) * 16 + HexDigit(line[i + 1]));
                     i += 2;
                 } else {
-                    message = "unknown escape in a quoted text (use \\\" \\\\ \\t or \\xHH)";
+                    message = "unknown escape in a quoted text (use \\\" \\\\ \\t \\r \\n or \\xHH)";
                     return false;
                 }
             }

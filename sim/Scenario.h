@@ -81,7 +81,7 @@ using ScenarioKeyHandler = std::function<std::string(Scenario&, const std::vecto
 bool RegisterScenarioKey(const std::string& key, ScenarioKeyHandler handler);
 
 // Splits one line into words: blanks separate, "double quotes" keep blanks
-// and take the escapes \" \\ \t \xHH, '#' outside quotes starts a comment.
+// and take the escapes \" \\ \t \r \n \xHH, '#' outside quotes starts a comment.
 // Returns false with a message for an unterminated quote or a bad escape.
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& message);
 
