@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "results/CLocale.h"             // LANGUAGE_COUNT: Language.ini keys, one per language index
 #include "results/MeasurementRecord.h"  // SlotTable
 
 // App.ini, in key order ("LANGUAGE", "PAPER_AUTO", "PAPER_SIZE", "FIGURE").
@@ -28,7 +29,6 @@ constexpr int LOCAL_COMMENT_WIDTH = 3;
 constexpr int LOCAL_COMMENT_HEIGHT = 4;
 constexpr int LOCAL_KEY_COUNT = 5;
 
-constexpr int LANGUAGE_COUNT = 16;  // Language.ini keys, one per language index
 constexpr int VERSION_REVISION = 0;  // Version.ini "REV": label 1306 of the main window
 constexpr int VERSION_PART = 1;      // Version.ini "QT": label 150 of the About box
 constexpr int VERSION_KEY_COUNT = 2;

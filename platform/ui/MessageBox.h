@@ -18,6 +18,7 @@ constexpr unsigned MB_ICONERROR = 0x0010;
 constexpr unsigned MB_ICONQUESTION = 0x0020;
 constexpr unsigned MB_ICONWARNING = 0x0030;
 constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_TOPMOST = 0x00040000;
 constexpr unsigned MB_TYPEMASK = 0x000F;
 constexpr unsigned MB_ICONMASK = 0x00F0;
 
