@@ -36,8 +36,9 @@ Function ShowGraph(trigger As Variant) As Integer
 	Dim pixel As Object, fw As Long, fh As Long, w As Long, h As Long
 	pixel = graphic.SizePixel
 	If pixel.Width <= 0 Or pixel.Height <= 0 Then Exit Function
-	fw = frame.Size.Width
-	fh = frame.Size.Height
+	' A millimetre inside the frame's line on every side.
+	fw = frame.Size.Width - 200
+	fh = frame.Size.Height - 200
 	w = fw
 	h = CLng(CDbl(fw) * pixel.Height / pixel.Width)
 	If h > fh Then
@@ -52,8 +53,8 @@ Function ShowGraph(trigger As Variant) As Integer
 	shape.Name = "GRAPH"
 	size.Width = w
 	size.Height = h
-	pos.X = frame.Position.X + (fw - w) \ 2
-	pos.Y = frame.Position.Y + (fh - h) \ 2
+	pos.X = frame.Position.X + 100 + (fw - w) \ 2
+	pos.Y = frame.Position.Y + 100 + (fh - h) \ 2
 	shape.setSize(size)
 	shape.setPosition(pos)
 End Function

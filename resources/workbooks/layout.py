@@ -116,12 +116,17 @@ def template_styles(paper, column_styles):
  </style:style>
  <style:style style:name="caption" style:family="graphic">
   <style:graphic-properties draw:stroke="none" draw:fill="none" draw:textarea-vertical-align="middle"
-    draw:auto-grow-height="false" draw:auto-grow-width="false"/>
-  <style:text-properties fo:font-size="11pt" fo:font-weight="bold" style:font-name-asian="Noto Sans CJK JP"
-    style:font-size-asian="11pt" style:font-weight-asian="bold"/>
+    draw:textarea-horizontal-align="center" draw:auto-grow-height="false" draw:auto-grow-width="false"/>
  </style:style>
- <style:style style:name="right" style:family="paragraph"><style:paragraph-properties fo:text-align="end"/></style:style>
- <style:style style:name="left" style:family="paragraph"><style:paragraph-properties fo:text-align="start"/></style:style>
+
+ <style:style style:name="box-text" style:family="text">
+  <style:text-properties style:font-name="Liberation Sans" fo:font-size="16pt" fo:font-weight="bold"
+    style:font-name-asian="Noto Sans CJK JP" style:font-size-asian="16pt" style:font-weight-asian="bold"/>
+ </style:style>
+ <style:style style:name="caption-text" style:family="text">
+  <style:text-properties style:font-name="Liberation Sans" fo:font-size="11pt" fo:font-weight="bold"
+    style:font-name-asian="Noto Sans CJK JP" style:font-size-asian="11pt" style:font-weight-asian="bold"/>
+ </style:style>
  <style:style style:name="centre" style:family="paragraph"><style:paragraph-properties fo:text-align="center"/></style:style>
  <style:style style:name="frame" style:family="graphic">
   <style:graphic-properties draw:stroke="solid" svg:stroke-width="0.2mm" svg:stroke-color="#808080" draw:fill="none"/>
@@ -155,9 +160,13 @@ def template_master_styles(paper):
 
 
 def text_box(name, x, y, w, h, text, style="box", para="centre"):
+    # The text carries its own font: Excel 97 workbooks keep the formatting
+    # of a text box's characters, not that of the box.
+    font = style + "-text"
     return (f'<draw:frame draw:name="{name}" draw:style-name="{style}" svg:x="{x}mm" svg:y="{y}mm" '
             f'svg:width="{w}mm" svg:height="{h}mm"><draw:text-box>'
-            f'<text:p text:style-name="{para}">{escape(text)}</text:p></draw:text-box></draw:frame>')
+            f'<text:p text:style-name="{para}"><text:span text:style-name="{font}">{escape(text) or " "}'
+            '</text:span></text:p></draw:text-box></draw:frame>')
 
 
 def template_body(with_picture, paper, row, cell_text, cell_number, cell_empty, columns):
@@ -224,10 +233,12 @@ def template_body(with_picture, paper, row, cell_text, cell_number, cell_empty, 
         x, y, w, h = graph_frame(paper)
         shapes.append(f'<draw:rect draw:name="GRAPH_FRAME" draw:style-name="frame" svg:x="{x}mm" '
                       f'svg:y="{y}mm" svg:width="{w}mm" svg:height="{h}mm"/>')
-        half = round(w / 2 - 2, 1)
-        shapes.append(text_box("TEXT_BOX_1_17", 0, round(y + h + 1, 1), half, 8.0, "", "caption", "right"))
-        shapes.append(text_box("TEXT_BOX_2_17", round(w / 2 + 2, 1), round(y + h + 1, 1), half, 8.0, "",
-                               "caption", "left"))
+        # Under the graph: the measurement item and its value, side by side.
+        half = 58.0
+        top = round(y + h + 1, 1)
+        shapes.append(text_box("TEXT_BOX_1_17", round(w / 2 - 2 - half, 1), top, half, 8.0,
+                               "Measurement item", "caption"))
+        shapes.append(text_box("TEXT_BOX_2_17", round(w / 2 + 2, 1), top, half, 8.0, "Value", "caption"))
     round_sheet = (f'<table:table table:name="Round" table:style-name="report">'
                    f'<table:shapes>{"".join(shapes)}</table:shapes>{columns(widths(paper), "rc")}'
                    f'{"".join(round_rows)}</table:table>')

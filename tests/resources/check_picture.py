@@ -92,7 +92,7 @@ def check_fitted(name, stage, shapes):
         return
     (gx, gy, gw, gh), (fx, fy, fw, fh) = graphs[0], frame
     inside = fx - 5 <= gx and fy - 5 <= gy and gx + gw <= fx + fw + 5 and gy + gh <= fy + fh + 5
-    fills = abs(gw - fw) <= 10 or abs(gh - fh) <= 10
+    fills = abs(gw - fw) <= 250 or abs(gh - fh) <= 250  # within a few millimetres
     centred = abs((gx + gw / 2) - (fx + fw / 2)) <= 10 and abs((gy + gh / 2) - (fy + fh / 2)) <= 10
     if not (inside and fills and centred and abs(gw / gh - 4 / 3) < 0.01):
         fail(f"{name} [{stage}]: picture {graphs[0]} is not fitted into the frame {frame} at 4:3")
