@@ -515,6 +515,22 @@ std::int32_t CCom::ExportWorkbook()
     return FinishWorkbook();
 }
 
+std::int32_t CCom::SaveReportAs(const std::wstring& path)
+{
+    if (std::int32_t s = BuildReport(); s != 0)
+        return s;
+    Progress();
+    std::int32_t resultType = 0;
+    if (std::int32_t s = excel.SaveWorkbookAs(CDoc::ReplaceExtension(path, L".xls"), &resultType); s != 0)
+        return s;
+    // The application's generic error counts as success but saved nothing.
+    if (resultType == 0) {
+        excel.ReportFailure(AUTOMATION_INVOKE_FAILED, static_cast<platform::HRESULT>(0x800A03EC));
+        return AUTOMATION_INVOKE_FAILED;
+    }
+    return FinishWorkbook();
+}
+
 std::int32_t RunReport(CCom& com, ReportKind kind, const std::function<std::int32_t()>& saveGraphFile)
 {
     if (saveGraphFile)

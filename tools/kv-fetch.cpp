@@ -2,14 +2,27 @@
 // transport and link as the program's Load, and prints it as one JSON
 // object on standard output.
 //
-//   kv-fetch [--slots FILE] [--trace]
+//   kv-fetch [--slots FILE] [--trace] [--figure] [--bmp FILE]
+//            [--print | --export FILE]
 //
-// --slots FILE  the slot table to load with: 21 lines of 30 integers
-//               (default all 0, so no evaluated parameter is read)
-// --trace       hex trace of every transfer on standard error
+// --slots FILE   the slot table to load with: 21 lines of 30 integers
+//                (default all 0, so no evaluated parameter is read; with
+//                --print or --export, the table of "Output.xls")
+// --trace        hex trace of every transfer on standard error
+// --figure       also transfer the instrument's picture
+// --bmp FILE     write the received picture as a 24-bit bitmap file of its
+//                own size (implies --figure)
+// --print        after the load, print the report on the default printer
+// --export FILE  after the load, save the report as FILE (.xls)
 //
-// Exit status: 0 when the load succeeded, 1 when it failed, 2 for a wrong
-// command line or slot file.
+// A report is built as the program builds it: the shipped workbooks beside
+// this tool, the texts of the language in App.ini (or the user's own), the
+// comments of Comment.ini and the paper choice of App.ini.
+//
+// Exit status: 0 when the load (and the report) succeeded, 1 when it failed,
+// 2 for a wrong command line or slot file.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,8 +30,16 @@
 
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
+#include "pictures/BitmapFile.h"
+#include "platform/system/CrossLock.h"
+#include "platform/system/Folders.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/usb/Usb.h"
+#include "report/CCom.h"
+#include "results/CDoc.h"
+#include "results/CLocale.h"
 #include "results/MeasurementRecord.h"
+#include "settings/CReg.h"
 
 namespace {
 
@@ -142,28 +163,109 @@ bool ReadSlots(const std::string& fileName, SlotTable& table, std::string& error
 
 int Usage()
 {
-    std::fputs("usage: kv-fetch [--slots FILE] [--trace]\n", stderr);
+    std::fputs("usage: kv-fetch [--slots FILE] [--trace] [--figure] [--bmp FILE] [--print | --export FILE]\n",
+               stderr);
     return 2;
 }
+
+// Writes the picture as a bitmap file; shows the program's message on failure.
+std::int32_t SavePicture(const MeasurementRecord& record, const std::wstring& path)
+{
+    if (WritePaletteBitmapFile(platform::ToUtf8(path), record.palette.data(), record.pixels.data(),
+                               record.pixels.size(), record.pictureWidth, record.pictureHeight)
+        == 0)
+        return 0;
+    platform::MessageBox(nullptr, L"File make error!(" + path + L")", L"Save Err.",
+                         platform::MB_OK | platform::MB_ICONERROR);
+    return 1;
+}
+
+// The report side: settings files, output settings, language texts.
+struct ReportSetup {
+    Settings settings;
+    LanguageTexts texts;
+    std::array<std::wstring, 16> comments{};
+
+    // Reads what the program reads at start. Returns the failing status.
+    std::int32_t Load()
+    {
+        ResetBeforeReading(settings, comments.data(), CLocale::LanguageIndexOfUser(), 1024, 768);
+        CReg reg;
+        reg.settings = &settings;
+        reg.commentTexts = comments.data();
+        reg.LoadProgramFiles();
+        reg.TransferUserFiles(0);
+        CLocale::SetRuntimeLocale(settings.Language());
+        {
+            CCom com;
+            Bind(com, nullptr);
+            if (std::int32_t s = com.LoadOutputSettings(settings); s != 0)
+                return s;
+        }
+        CCom com;
+        Bind(com, nullptr);
+        return com.LoadLanguageTexts(texts);
+    }
+
+    void Bind(CCom& com, const MeasurementRecord* record)
+    {
+        com.languageTexts = &texts;
+        com.record = record;
+        com.settings = &settings;
+        com.languageIndex = settings.Language();
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     SlotTable slots{};
+    bool slotsGiven = false;
+    bool print = false;
+    std::string bmpFile, exportFile;
+    LoadOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--trace") {
             platform::usb::SetTrace(true);
+        } else if (option == "--figure") {
+            options.figure = true;
+        } else if (option == "--bmp" && i + 1 < argc) {
+            bmpFile = argv[++i];
+            options.figure = true;
+        } else if (option == "--print") {
+            print = true;
+        } else if (option == "--export" && i + 1 < argc) {
+            exportFile = argv[++i];
         } else if (option == "--slots" && i + 1 < argc) {
             std::string error;
             if (!ReadSlots(argv[++i], slots, error)) {
                 std::fprintf(stderr, "kv-fetch: %s\n", error.c_str());
                 return 2;
             }
+            slotsGiven = true;
         } else {
             return Usage();
         }
+    }
+    if (print && !exportFile.empty())
+        return Usage();
+    const bool report = print || !exportFile.empty();
+
+    // The lock keeps other copies of the program away from the instrument,
+    // the settings files and the spreadsheet application meanwhile.
+    platform::CCrossLock lock;
+    platform::CCrossLockGuard held(lock);
+
+    ReportSetup setup;
+    if (report) {
+        if (std::int32_t s = setup.Load(); s != 0) {
+            std::fprintf(stderr, "kv-fetch: the report workbooks could not be read (status %d)\n", s);
+            return 1;
+        }
+        if (!slotsGiven)
+            slots = setup.settings.defaultSlots;
     }
 
     CRecordingTransport transport;
@@ -171,7 +273,7 @@ int main(int argc, char** argv)
     LinkStatus status;
     MeasurementRecord record;
     record.ResetForLoad(slots);
-    const std::int32_t result = RunLoad(machine, status, record, LoadOptions{});
+    std::int32_t result = RunLoad(machine, status, record, options);
 
     if (result != 0) {
         if (status.step == STEP_OPEN && transport.lastFailure != 0)
@@ -186,6 +288,47 @@ int main(int argc, char** argv)
                          platform::usb::ResultText(transport.lastFailure));
     }
 
+    // What the program's window would show: the load copied over the
+    // comments of Comment.ini, with its picture.
+    MeasurementRecord shown;
+    shown.ResetForLoad(slots);
+    std::copy(setup.comments.begin(), setup.comments.end(), shown.texts.begin());
+    if (result == 0)
+        CopySuccessfulLoad(record, shown, setup.texts, nullptr);
+
+    if (result == 0 && !bmpFile.empty()) {
+        if (shown.hasPicture == 0) {
+            std::fprintf(stderr, "kv-fetch: the instrument sent no pixel data (picture mode %d)\n", record.pictureMode);
+            result = 1;
+        } else {
+            result = SavePicture(record, platform::FromUtf8(bmpFile));
+        }
+    }
+
+    if (result == 0 && report) {
+        CCom com;
+        setup.Bind(com, &shown);
+        // The graph file is written before every report; a picture template
+        // shows it.
+        auto saveGraph = [&]() -> std::int32_t {
+            if (shown.hasPicture == 0)
+                return 0;
+            CReg::CreateDataFolders();
+            std::wstring path;
+            CReg::DataFilePath(L"/1.bmp", path, platform::CSIDL_LOCAL_APPDATA);
+            return SavePicture(record, path);
+        };
+        if (print) {
+            result = RunReport(com, ReportKind::PRINT, saveGraph);
+        } else if (std::int32_t s = saveGraph(); s != 0) {
+            result = s;
+        } else {
+            result = com.SaveReportAs(platform::FromUtf8(exportFile));
+        }
+        if (result != 0)
+            std::fprintf(stderr, "kv-fetch: the report failed with status %d\n", result);
+    }
+
     std::string json = "{\n";
     json += "  \"status\": " + Number(result) + ",\n";
     json += "  \"code\": " + Number(status.code) + ",\n";
@@ -198,10 +341,11 @@ int main(int argc, char** argv)
     for (std::size_t r = 0; r < record.slotTable.size(); ++r)
         json += "    " + List(record.slotTable[r], Number) + (r + 1 < record.slotTable.size() ? ",\n" : "\n");
     json += "  ],\n";
-    json += "  \"hasPicture\": " + Number(record.hasPicture) + ",\n";
+    json += "  \"hasPicture\": " + Number(shown.hasPicture) + ",\n";
     json += "  \"pictureWidth\": " + Number(record.pictureWidth) + ",\n";
     json += "  \"pictureHeight\": " + Number(record.pictureHeight) + ",\n";
-    json += "  \"pictureMode\": " + Number(record.pictureMode) + "\n";
+    json += "  \"pictureMode\": " + Number(record.pictureMode) + ",\n";
+    json += "  \"palette\": " + List(record.palette, [](std::uint8_t b) { return std::to_string(b); }) + "\n";
     json += "}\n";
     std::fputs(json.c_str(), stdout);
     return result == 0 ? 0 : 1;
