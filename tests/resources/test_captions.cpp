@@ -6,7 +6,8 @@
 // side (less the title bar), on a 1366 x 768 screen (the smallest common
 // laptop screen) and on a 1920 x 1080 one. The bitmap buttons start from the
 // caption font height and shrink it until the text fits the lower third of the
-// face; option buttons and the check box take the window's fitted font.
+// face; option buttons, the check box and the frame captions take the
+// window's fitted font.
 #include "results/CDoc.h"
 
 #include <QFont>
@@ -196,6 +197,34 @@ TEST_F(Captions, OptionAndCheckBoxCaptionsFitBesideTheirMarks)
                 const int width = metrics.horizontalAdvance(caption);
                 EXPECT_LE(width, r.Width() - 15)
                     << b.what << " [" << kLanguageNames[lang] << "] \"" << caption.toStdString() << "\" on "
+                    << screen.width << "x" << screen.height;
+            }
+        }
+    }
+}
+
+TEST_F(Captions, FrameCaptionsFitTheirFrames)
+{
+    // Each caption sits on its frame's top edge, indented by the margin d
+    // between frame 1203 and panel 1500, and must fit the frame less 2 d.
+    struct Frame {
+        const char* what;
+        int text;
+        int x, w;  // template units
+    };
+    constexpr Frame kFrames[] = {
+        {"Instrument frame", 8, 250, 65}, {"Auto print frame", 9, 250, 65}, {"Paper frame", 10, 250, 65},
+        {"Conditions frame", 11, 7, 85},   {"Results frame", 12, 95, 150},
+    };
+    for (Screen screen : kScreens) {
+        const int d = Scale(screen, 10, 0, 0, 0).left - Scale(screen, 7, 0, 0, 0).left;
+        for (int lang = 0; lang < kLanguages; ++lang) {
+            QFontMetrics metrics(FontFor(lang, FittedFontHeight(screen, lang)));
+            for (const Frame& f : kFrames) {
+                const int width = Scale(screen, f.x, 0, f.w, 0).Width() - 2 * d;
+                const QString& caption = Text(lang, f.text);
+                EXPECT_LE(metrics.horizontalAdvance(caption), width)
+                    << f.what << " [" << kLanguageNames[lang] << "] \"" << caption.toStdString() << "\" on "
                     << screen.width << "x" << screen.height;
             }
         }
