@@ -28,6 +28,9 @@ import vbaproject  # noqa: E402
 LANGUAGE_INI_KEYS = ["JAPANESE", "ENGLISH", "GERMAN", "FRANCAIS", "ITALIAN", "SPANISH",
                      "PORTUGUESE", "KOREAN", "TAIWANESE", "CHINESE", "CZECH", "POLISH",
                      "HUNGARIAN", "TURKISH", "SWEDISH", "DUTCH"]
+LANGUAGE_HEADINGS = ["Japanese", "English", "German", "French", "Italian", "Spanish", "Portuguese",
+                     "Korean", "Chinese (traditional)", "Chinese (simplified)", "Czech", "Polish",
+                     "Hungarian", "Turkish", "Swedish", "Dutch"]
 TEMPLATES = ["Tornaview_1_1", "Tornaview_1_2", "Tornaview_2_1", "Tornaview_2_2"]
 
 
@@ -137,10 +140,10 @@ PLAIN_STYLES = """
 
 # ------------------------------------------------------------ the workbooks --
 
-def language_workbook(header, rows):
-    langs = header[1:]
-    widths = [12] + [45] * len(langs)
-    body_rows = [row([cell_text("Key", "head")] + [cell_text(l, "head") for l in langs])]
+def language_workbook(rows):
+    # Row 1 names the columns; its key cell holds no number, so it is no text row.
+    widths = [12] + [45] * len(LANGUAGE_HEADINGS)
+    body_rows = [row([cell_text("Key", "head")] + [cell_text(l, "head") for l in LANGUAGE_HEADINGS])]
     for r in rows:
         body_rows.append(row([cell_number(int(r[0]))] + [cell_text(t) for t in r[1:]]))
     body = (f'<table:table table:name="Language">{columns(widths)}{"".join(body_rows)}</table:table>')
@@ -248,7 +251,7 @@ def main():
     for old in xls_dir.glob("*.xls"):
         old.unlink()
 
-    lang_header, lang_rows = read_tsv("language.tsv")
+    _, lang_rows = read_tsv("language.tsv")
     if len(lang_rows) != 105 or any(len(r) != 17 for r in lang_rows):
         sys.exit("make_workbooks: language.tsv must hold 105 rows of a key and 16 texts")
     slot_header, slot_rows = read_tsv("slots.tsv")
@@ -260,7 +263,7 @@ def main():
     macro = (HERE / "Report.bas").read_text(encoding="utf-8")
 
     books = {
-        "Language": language_workbook(lang_header, lang_rows),
+        "Language": language_workbook(lang_rows),
         "Output": output_workbook(slot_header, slot_rows),
     }
     for name in TEMPLATES:
