@@ -18,7 +18,7 @@ import os
 import subprocess
 import sys
 from pathlib import Path
-from xml.sax.saxutils import escape, quoteattr
+from xml.sax.saxutils import escape
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -76,15 +76,12 @@ BASE_STYLES = """
 """
 
 
-def cell_text(text, style=None, span=0):
+def cell_text(text, style=None):
     attrs = ' office:value-type="string"'
     if style:
         attrs += f' table:style-name="{style}"'
-    if span > 1:
-        attrs += f' table:number-columns-spanned="{span}"'
     paras = "".join(f"<text:p>{escape(p)}</text:p>" for p in text.split("\n"))
-    out = f"<table:table-cell{attrs}>{paras}</table:table-cell>"
-    return out + "<table:covered-table-cell/>" * (span - 1 if span > 1 else 0)
+    return f"<table:table-cell{attrs}>{paras}</table:table-cell>"
 
 
 def cell_number(value, style=None):

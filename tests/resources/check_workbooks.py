@@ -43,7 +43,6 @@ class Sheet:
     def __init__(self, table):
         self.name = table.get(q("table", "name"))
         self.text, self.number = {}, {}
-        self.style = table.get(q("table", "style-name"))
         self.shapes = {}
         for shape in table.iter():
             name = shape.get(q("draw", "name"))
