@@ -10,6 +10,8 @@ Sources (this folder, all text):
 
 The workbooks are first written as flat ODF spreadsheets, then converted to
 Excel 97 workbooks by one run of the office, headless, with a private profile.
+The office writes no macros into Excel 97 workbooks, so vbaproject.py adds the
+macro module to the two picture templates afterwards.
 Usage: make_workbooks.py --out DIR --work DIR --soffice PATH --revision TEXT --part TEXT
 """
 import argparse
