@@ -153,6 +153,13 @@ void PrepareProfile(const std::filesystem::path& profile)
     std::filesystem::create_directories(profile / "user", ec);
     // A lock left by an office that was killed would stop the next start.
     std::filesystem::remove(profile / "user" / ".lock", ec);
+    // Print jobs go to the print system as PDF, not PostScript: the text
+    // stays text for whatever the queue does with it.
+    const auto psprint = profile / "user" / "psprint" / "psprint.conf";
+    if (!std::filesystem::exists(psprint, ec)) {
+        std::filesystem::create_directories(psprint.parent_path(), ec);
+        std::ofstream(psprint) << "[__Global_Printer_Defaults__]\nPDFDevice=1\n";
+    }
     const auto xcu = profile / "user" / "registrymodifications.xcu";
     if (std::filesystem::exists(xcu, ec))
         return;

@@ -649,7 +649,7 @@ private:
         const OUString text = "A file named \"" + OUString::fromUtf8(path.filename().string().c_str()) +
                               "\" already exists in this location. Do you want to replace it?";
         Reference<awt::XMessageBox> box = factory->createMessageBox(
-            parent, awt::MessageBoxType_QUERYBOX, awt::MessageBoxButtons::BUTTONS_YES_NO, "Save As", text);
+            parent, awt::MessageBoxType_QUERYBOX, awt::MessageBoxButtons::BUTTONS_YES_NO, "Confirm Save As", text);
         return box->execute() == awt::MessageBoxResults::YES;
     }
 

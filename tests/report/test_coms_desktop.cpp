@@ -1,0 +1,232 @@
+// CComS against the real office on a private X display and a private CUPS
+// daemon: printing one sheet to a PDF queue, the office's print preview and
+// file picker answered by a simulated operator (xdotool), and the question
+// before a save overwrites a file.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+
+#include "platform/office/OfficeConnection.h"
+#include "report/CComS.h"
+#include "tests/platform/office/OfficeFixtures.h"
+#include "tests/report/MessageRecorder.h"
+#include "tests/services/Services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ::com::sun::star;
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The simulated operator: finds a visible window by its title and types.
+struct COperator {
+    // Waits until a visible window whose title matches appears; its id.
+    static std::string WaitForWindow(const std::string& title)
+    {
+        for (int i = 0; i < 600; ++i) {
+            std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
+            std::string id;
+            if (ids >> id)
+                return id;
+            usleep(100 * 1000);
+        }
+        return {};
+    }
+    static void Keys(const std::string& window, const std::string& keys)
+    {
+        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --delay 50 " + keys);
+    }
+    static void Type(const std::string& window, const std::string& text)
+    {
+        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool type --delay 20 '" + text + "'");
+    }
+};
+
+// True while some frame of the office shows a print preview (its controller
+// is no sheet view).
+bool PreviewShown()
+{
+    auto connection = office::COfficeHost::Instance().Acquire();
+    uno::Reference<container::XIndexAccess> frames(connection->Desktop()->getFrames(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
+        if (frame.is() && frame->getController().is() &&
+            !uno::Reference<sheet::XSpreadsheetView>(frame->getController(), uno::UNO_QUERY).is())
+            return true;
+    }
+    return false;
+}
+
+class CComSDesktop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        servicesUp = kvtest::UseTestServices(true, true);
+        if (!servicesUp)
+            return;
+        folder = fs::path(KV_BINARY_DIR) / "test-work" / ("coms-desktop-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        kvtest::MakeWorkbook((folder / "template.xls").string(), {
+            {L"Set", {{L"A1", L"SET-SHEET-ONLY"}}, {}},
+            {L"Round", {{L"A1", L"ROUND-SHEET"}}, {}},
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(servicesUp) << "needs the kv_xvfb and kv_cups fixtures";
+        texts.Set(100, L"text 100");
+    }
+    void Open(CComS& excel)
+    {
+        excel.languageTexts = &texts;
+        ASSERT_EQ(excel.CreateApplication(), 0);
+        ASSERT_EQ(excel.OpenWorkbook((folder / "template.xls").wstring()), 0);
+    }
+
+    static inline bool servicesUp = false;
+    static inline fs::path folder;
+    LanguageTexts texts;
+    kvtest::CMessageRecorder boxes;
+};
+
+TEST_F(CComSDesktop, PrintsOneSheetToTheDefaultPrinter)
+{
+    const fs::path pdfs = kvtest::TestPdfFolder();
+    for (const auto& f : fs::directory_iterator(pdfs))
+        fs::remove(f.path());
+    {
+        CComS excel;
+        Open(excel);
+        ASSERT_EQ(excel.SetCellValue(L"Round", L"B3", L"PRINTED-4711"), 0);
+        ASSERT_EQ(excel.PrintSheet(L"Round"), 0);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    // The queue turns the job into a PDF in its own time.
+    std::string text;
+    for (int i = 0; i < 1200 && text.find("PRINTED-4711") == std::string::npos; ++i) {
+        usleep(100 * 1000);
+        for (const auto& f : fs::directory_iterator(pdfs)) {
+            if (f.path().extension() == ".pdf")
+                text = Shell("pdftotext '" + f.path().string() + "' - 2>/dev/null");
+        }
+    }
+    EXPECT_NE(text.find("PRINTED-4711"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROUND-SHEET"), std::string::npos);
+    EXPECT_EQ(text.find("SET-SHEET-ONLY"), std::string::npos) << "only the one sheet is printed";
+}
+
+TEST_F(CComSDesktop, PreviewReturnsWhenTheOperatorClosesIt)
+{
+    CComS excel;
+    Open(excel);
+    ASSERT_EQ(excel.SetVisible(1), 0);
+    std::atomic<bool> operatorClosed{false};
+    std::atomic<bool> previewSeen{false};
+    std::thread operatorThread([&] {
+        for (int i = 0; i < 600 && !previewSeen; ++i) {
+            previewSeen = PreviewShown();
+            usleep(100 * 1000);
+        }
+        const std::string window = COperator::WaitForWindow("template");
+        operatorClosed = true;
+        COperator::Keys(window, "Escape");
+    });
+    const std::int32_t status = excel.PreviewSheet(L"Round");
+    const bool closedBeforeReturn = operatorClosed;
+    operatorThread.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(previewSeen);
+    EXPECT_TRUE(closedBeforeReturn) << "the preview returned before the operator closed it";
+    EXPECT_FALSE(PreviewShown());
+    EXPECT_EQ(excel.SetVisible(0), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CComSDesktop, FilePickerGivesTheTypedNameOrNothingOnCancel)
+{
+    CComS excel;
+    Open(excel);
+    ASSERT_EQ(excel.SetVisible(1), 0);
+    const std::string chosen = (folder / "chosen-report.xls").string();
+    std::thread operatorThread([&] {
+        const std::string window = COperator::WaitForWindow("Save");
+        COperator::Keys(window, "ctrl+a");
+        COperator::Type(window, chosen);
+        COperator::Keys(window, "Return");
+    });
+    std::wstring name = (folder / "Tornaview.xls").wstring();
+    EXPECT_EQ(excel.AskSaveAsName(&name), 0);
+    operatorThread.join();
+    EXPECT_EQ(name, fs::path(chosen).wstring());
+
+    std::thread cancelThread([&] {
+        const std::string window = COperator::WaitForWindow("Save");
+        COperator::Keys(window, "Escape");
+    });
+    name = L"Tornaview.xls";
+    EXPECT_EQ(excel.AskSaveAsName(&name), 0);
+    cancelThread.join();
+    EXPECT_EQ(name, L"");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CComSDesktop, OverwritingAskesFirstAndARefusalKeepsTheFile)
+{
+    const fs::path target = folder / "existing.xls";
+    { std::ofstream(target) << "keep me"; }
+    CComS excel;
+    Open(excel);
+    ASSERT_EQ(excel.SetVisible(1), 0);
+    std::thread operatorThread([&] {
+        const std::string window = COperator::WaitForWindow("Confirm Save As");
+        COperator::Keys(window, "Escape");
+    });
+    std::int32_t type = -1;
+    EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);  // the refusal counts as success
+    operatorThread.join();
+    EXPECT_EQ(type, 0);
+    std::ifstream in(target);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "keep me");
+
+    // Without alerts the file is replaced without a question.
+    ASSERT_EQ(excel.SetDisplayAlerts(0), 0);
+    EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);
+    EXPECT_NE(type, 0);
+    EXPECT_GT(fs::file_size(target), 1000u);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+} // namespace
