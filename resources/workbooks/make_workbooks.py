@@ -17,7 +17,6 @@ Usage: make_workbooks.py --out DIR --work DIR --soffice PATH --revision TEXT --p
 import argparse
 import csv
 import os
-import subprocess
 import sys
 from pathlib import Path
 from xml.sax.saxutils import escape
@@ -25,6 +24,7 @@ from xml.sax.saxutils import escape
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import layout  # noqa: E402
+import office  # noqa: E402
 import vbaproject  # noqa: E402
 
 LANGUAGE_INI_KEYS = ["JAPANESE", "ENGLISH", "GERMAN", "FRANCAIS", "ITALIAN", "SPANISH",
@@ -218,20 +218,13 @@ def convert(soffice, profile, sources, outdir):
     """Converts every flat ODF file to an Excel 97 workbook in one office run."""
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    cmd = [soffice, f"-env:UserInstallation={profile.as_uri()}", "--headless", "--invisible",
-           "--norestore", "--nolockcheck", "--convert-to", "xls:MS Excel 97",
-           "--outdir", str(outdir)] + [str(s) for s in sources]
-    for attempt in range(3):
-        proc = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              stdin=subprocess.DEVNULL, timeout=300)
-        # A fresh profile makes the first start end with 81 after setting itself up.
-        if proc.returncode != 81:
-            break
+    code, output = office.run(soffice, profile, ["--convert-to", "xls:MS Excel 97", "--outdir", str(outdir)]
+                              + [str(s) for s in sources], env)
     missing = [s for s in sources if not (outdir / (s.stem + ".xls")).is_file()]
-    if proc.returncode != 0 or missing:
-        sys.stderr.write(proc.stdout.decode(errors="replace"))
+    if code != 0 or missing:
+        sys.stderr.write(output)
         sys.exit(f"make_workbooks: the office ({soffice}) failed to convert the workbooks "
-                 f"(exit {proc.returncode}; missing: {', '.join(m.stem for m in missing) or 'none'})")
+                 f"(exit {code}; missing: {', '.join(m.stem for m in missing) or 'none'})")
 
 
 def main():

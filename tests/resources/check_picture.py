@@ -12,10 +12,12 @@ Usage: check_picture.py PROGRAM_DIR WORK_DIR
 import re
 import shutil
 import struct
-import subprocess
 import sys
 from pathlib import Path
 from xml.sax.saxutils import escape
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "resources" / "workbooks"))
+import office  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 failures = []
@@ -42,23 +44,12 @@ def write_bitmap(path, width, height):
     path.write_bytes(header + pixels)
 
 
-def office(profile, args, env=None):
-    cmd = ["soffice", f"-env:UserInstallation={profile.as_uri()}", "--headless", "--invisible",
-           "--norestore"] + args
-    for _ in range(3):
-        proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                              env=env, timeout=180)
-        if proc.returncode != 81:  # 81: a fresh profile was set up, start again
-            return proc
-    return proc
-
-
 def prepare_profile(work):
     profile = (work / "profile").resolve()
     if not (profile / "user" / "basic" / "Standard" / "script.xlb").exists():
         seed = work / "seed.csv"
         seed.write_text("1\n")
-        office(profile, ["--convert-to", "ods", "--outdir", str(work), str(seed)])
+        office.run("soffice", profile, ["--convert-to", "ods", "--outdir", str(work), str(seed)])
     module = profile / "user" / "basic" / "Standard" / "Module1.xba"
     module.write_text('<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE script:module PUBLIC '
                       '"-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">\n'
@@ -71,9 +62,10 @@ def probe(profile, template, report, data_home):
     out = report.with_suffix(".txt")
     out.unlink(missing_ok=True)
     env = {"PATH": "/usr/bin:/bin", "HOME": str(data_home.parent), "XDG_DATA_HOME": str(data_home)}
-    proc = office(profile, [f'macro:///Standard.Module1.Probe("{template}","{report}","{out}")'], env)
+    _, output = office.run("soffice", profile, [f'macro:///Standard.Module1.Probe("{template}","{report}","{out}")'],
+                           env, timeout=180)
     if not out.exists():
-        fail(f"{template.name}: the probe did not finish: {proc.stdout.decode(errors='replace')[-400:]}")
+        fail(f"{template.name}: the probe did not finish: {output[-400:]}")
         return {}
     stages, current = {}, None
     for line in out.read_text().splitlines():
@@ -101,7 +93,7 @@ def check_fitted(name, stage, shapes):
 def embedded(profile, report, work):
     out = work / "fods"
     shutil.rmtree(out, ignore_errors=True)
-    office(profile, ["--convert-to", "fods", "--outdir", str(out), str(report)])
+    office.run("soffice", profile, ["--convert-to", "fods", "--outdir", str(out), str(report)])
     xml = (out / report.with_suffix(".fods").name).read_text()
     m = re.search(r'draw:name="GRAPH".*?<draw:image([^>]*)>(.*?)</draw:image>', xml, re.S)
     return bool(m) and "xlink:href" not in m.group(1) and "<office:binary-data>" in m.group(2)

@@ -16,6 +16,9 @@ import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "resources" / "workbooks"))
+import office  # noqa: E402
+
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
     "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
@@ -98,16 +101,10 @@ def convert(prog, work, fmt, names):
     out = work / fmt
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
-    profile = (work / "profile").resolve()
-    cmd = ["soffice", f"-env:UserInstallation={profile.as_uri()}", "--headless", "--invisible", "--norestore",
-           "--convert-to", fmt, "--outdir", str(out)] + [str(prog / f"{w}.xls") for w in names]
-    for _ in range(3):
-        proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                              timeout=240)
-        if proc.returncode != 81:  # 81: a fresh profile was set up, start again
-            break
-    if proc.returncode != 0:
-        sys.exit(f"the office could not open the workbooks: {proc.stdout.decode(errors='replace')}")
+    code, output = office.run("soffice", work / "profile", ["--convert-to", fmt, "--outdir", str(out)]
+                              + [str(prog / f"{w}.xls") for w in names], timeout=240)
+    if code != 0:
+        sys.exit(f"the office could not open the workbooks: {output}")
     return out
 
 
