@@ -15,6 +15,8 @@ std::map<std::string, CommandHandler>& Commands()
 // The fault for the command, the narrower key first.
 const Fault* FindFault(const Scenario& scenario, const std::string& code, const std::string& argument)
 {
+    if (scenario.faults.empty())
+        return nullptr;
     const std::string key = "FR" + code;
     if (!argument.empty())
         if (auto it = scenario.faults.find(key + ":" + argument); it != scenario.faults.end())

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "sim/CInstrument.h"
 
@@ -127,48 +126,54 @@ bool CSimServer::Listen(std::string& error)
 
 bool CSimServer::Serve(std::string& error)
 {
-    std::unique_ptr<CConnection> host;
     std::vector<std::uint8_t> packet;
     std::uint8_t buffer[4096];
     for (;;) {
-        pollfd fds[3] = {{stopPipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}, {host ? host->fd : -1, POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        // Wait for a host (or the stop request).
+        pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             error = std::string("poll: ") + std::strerror(errno);
             return false;
         }
-        if (fds[0].revents)
+        if (stopping_)
             return true;
-        if (fds[1].revents & POLLIN) {
-            const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                host = std::make_unique<CConnection>(fd, scenario_);  // the newest host wins
+        if (!(fds[1].revents & POLLIN))
             continue;
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        CConnection host(fd, scenario_);
+        hostFd_ = fd;
+        // Serve it until it closes the device: one recv per packet, waiting
+        // in the kernel without a timer. Stop wakes the wait by shutting
+        // the connection down.
+        for (bool open = !stopping_; open;) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) {
+                open = !stopping_;
+                continue;
+            }
+            if (n <= 0)
+                break;  // the host closed the device, or we stop
+            host.splitter.Feed(buffer, static_cast<std::size_t>(n));
+            while (open && host.splitter.Next(packet)) {
+                Action action = host.instrument.Handle(packet.data(), packet.size());
+                if (action.kind == Action::HANG_UP
+                    || (action.kind == Action::REPLY && !SendAll(fd, action.bytes.data(), action.bytes.size())))
+                    open = false;
+            }
         }
-        if (!host || !fds[2].revents)
-            continue;
-        const ssize_t n = recv(host->fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            host.reset();  // the host closed the device
-            continue;
-        }
-        host->splitter.Feed(buffer, static_cast<std::size_t>(n));
-        while (host && host->splitter.Next(packet)) {
-            Action action = host->instrument.Handle(packet.data(), packet.size());
-            if (action.kind == Action::HANG_UP
-                || (action.kind == Action::REPLY && !SendAll(host->fd, action.bytes.data(), action.bytes.size())))
-                host.reset();
-        }
+        hostFd_ = -1;
     }
 }
 
 void CSimServer::Stop()
 {
+    // Only async-signal-safe work here; a full pipe already says "stop".
+    stopping_ = true;
+    if (const int fd = hostFd_; fd >= 0)
+        shutdown(fd, SHUT_RDWR);
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already says "stop".
     [[maybe_unused]] ssize_t n = write(stopPipe_[1], &byte, 1);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Serves the simulated instrument on a Unix-domain socket, the way the
 // transport library finds an instrument: the host connects, writes command
-// packets and reads the replies. One host at a time; a new connection
-// replaces the old one, and each connection meets a fresh instrument.
+// packets and reads the replies. One host at a time, like the USB device
+// itself: another waits until the first closes the device. Each connection
+// meets a fresh instrument.
+#include <atomic>
 #include <string>
 
 #include "sim/Scenario.h"
@@ -33,6 +35,8 @@ public:
 private:
     Scenario scenario_;
     std::string path_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> hostFd_{-1};  // the connected host, for Stop
     int listenFd_ = -1;
     int stopPipe_[2] = {-1, -1};
 };

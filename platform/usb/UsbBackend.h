@@ -2,7 +2,8 @@
 // Inside the transport library: one open device, whatever carries it.
 // The library serialises every call; a backend is used by one thread at a
 // time.
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,28 +11,30 @@
 namespace platform::usb {
 
 // A point in time a transfer must end by; a time-out of 0 waits forever.
+// The coarse monotonic clock (a few milliseconds of resolution) is read
+// without a hardware access, which matters at two reads per transfer.
 class CDeadline {
 public:
-    explicit CDeadline(int timeoutMs)
-        : infinite_(timeoutMs <= 0),
-          end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0))
-    {
-    }
+    explicit CDeadline(int timeoutMs) : infinite_(timeoutMs <= 0), endMs_(NowMs() + (timeoutMs > 0 ? timeoutMs : 0)) {}
     bool Infinite() const { return infinite_; }
-    // Milliseconds left, rounded up; -1 when waiting forever, 0 when passed.
+    // Milliseconds left; -1 when waiting forever, 0 when passed.
     int RemainingMs() const
     {
         if (infinite_)
             return -1;
-        const auto left = end_ - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return 0;
-        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        const std::int64_t left = endMs_ - NowMs();
+        return left > 0 ? static_cast<int>(left) : 0;
     }
 
 private:
+    static std::int64_t NowMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
     bool infinite_;
-    std::chrono::steady_clock::time_point end_;
+    std::int64_t endMs_;
 };
 
 class CBackend {

@@ -2,7 +2,7 @@
 // plain bytes both ways. A simulator, a replayed session or a bridge to a
 // remote instrument serves it.
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,22 +33,10 @@ int MapSocketError(int error)
     }
 }
 
-// Waits for the socket to become ready for events; USB_OK when it is,
-// USB_ERR_TIMEOUT when the deadline passes first.
-int WaitFor(int fd, short events, const CDeadline& deadline)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = poll(&p, 1, deadline.RemainingMs());
-        if (n > 0)
-            return USB_OK;  // readiness, hang-up or error: the next call tells which
-        if (n == 0)
-            return USB_ERR_TIMEOUT;
-        if (errno != EINTR)
-            return MapSocketError(errno);
-    }
-}
-
+// The socket blocks in the kernel for at most its receive or send time-out,
+// so a transfer costs one system call in the usual case. The time-out is
+// set again only when it changes: once after USBSetTimeout, and while the
+// rest of a reply trickles in.
 class CSocketBackend final : public CBackend {
 public:
     explicit CSocketBackend(int fd) : fd_(fd) {}
@@ -59,21 +47,21 @@ public:
         const CDeadline deadline(timeoutMs);
         *count = 0;
         while (*count < length) {
-            const ssize_t n = recv(fd_, buffer + *count, static_cast<std::size_t>(length - *count), MSG_DONTWAIT);
+            const int left = deadline.RemainingMs();
+            if (left == 0)
+                return USB_ERR_TIMEOUT;
+            if (!SetTimeout(SO_RCVTIMEO, left, receiveMs_))
+                return MapSocketError(errno);
+            const ssize_t n = recv(fd_, buffer + *count, static_cast<std::size_t>(length - *count), 0);
             if (n > 0) {
                 *count += static_cast<int>(n);
-                continue;
-            }
-            if (n == 0)
+            } else if (n == 0) {
                 return USB_ERR_DEVICE_LOST;  // the peer hung up
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return MapSocketError(errno);
-            if (deadline.RemainingMs() == 0)
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 return USB_ERR_TIMEOUT;
-            if (int r = WaitFor(fd_, POLLIN, deadline); r != USB_OK)
-                return r;
+            } else if (errno != EINTR) {
+                return MapSocketError(errno);
+            }
         }
         return USB_OK;
     }
@@ -83,20 +71,19 @@ public:
         const CDeadline deadline(timeoutMs);
         *count = 0;
         while (*count < length) {
-            const ssize_t n = send(fd_, buffer + *count, static_cast<std::size_t>(length - *count),
-                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+            const int left = deadline.RemainingMs();
+            if (left == 0)
+                return USB_ERR_TIMEOUT;
+            if (!SetTimeout(SO_SNDTIMEO, left, sendMs_))
+                return MapSocketError(errno);
+            const ssize_t n = send(fd_, buffer + *count, static_cast<std::size_t>(length - *count), MSG_NOSIGNAL);
             if (n >= 0) {
                 *count += static_cast<int>(n);
-                continue;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return MapSocketError(errno);
-            if (deadline.RemainingMs() == 0)
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 return USB_ERR_TIMEOUT;
-            if (int r = WaitFor(fd_, POLLOUT, deadline); r != USB_OK)
-                return r;
+            } else if (errno != EINTR) {
+                return MapSocketError(errno);
+            }
         }
         return USB_OK;
     }
@@ -104,7 +91,25 @@ public:
     const char* Kind() const override { return "socket"; }
 
 private:
+    // ms < 0 waits forever (a zero timeval for the kernel).
+    bool SetTimeout(int option, int ms, int& current)
+    {
+        if (ms == current)
+            return true;
+        timeval tv{};
+        if (ms > 0) {
+            tv.tv_sec = ms / 1000;
+            tv.tv_usec = (ms % 1000) * 1000;
+        }
+        if (setsockopt(fd_, SOL_SOCKET, option, &tv, sizeof tv) != 0)
+            return false;
+        current = ms;
+        return true;
+    }
+
     int fd_;
+    int receiveMs_ = -2;  // not set yet
+    int sendMs_ = -2;
 };
 
 // Only a folder of this user's, writable by nobody else, may hold the
