@@ -1,0 +1,109 @@
+// kv-fetch run for real against kv-instrument-sim, both started by the test.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/usb/Usb.h"
+#include "tests/sim/SimProcess.h"
+
+namespace {
+
+struct FetchRun {
+    int exitStatus = -1;
+    std::string out, err;
+};
+
+class KvFetch : public ::testing::Test {
+protected:
+    void SetUp() override { runtime_ = kvtest::UsePrivateRuntimeDir(); }
+    void TearDown() override
+    {
+        simulator_.Stop();
+        std::filesystem::remove_all(runtime_);
+    }
+
+    void Serve(const std::string& scenarioText)
+    {
+        std::ofstream(runtime_ + "/test.scenario") << scenarioText;
+        ASSERT_TRUE(simulator_.Start({"--scenario", runtime_ + "/test.scenario"}, runtime_ + "/sim.pid"));
+    }
+
+    FetchRun Fetch(const std::string& arguments)
+    {
+        const std::string errFile = runtime_ + "/stderr";
+        const std::string command =
+            std::string(KV_PROGRAM_DIR) + "/kv-fetch " + arguments + " 2>" + errFile;
+        FetchRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errFile);
+        run.err.assign(std::istreambuf_iterator<char>(err), {});
+        return run;
+    }
+
+    std::string runtime_;
+    kvtest::CSimProcess simulator_;
+};
+
+TEST_F(KvFetch, PrintsTheMeasurementAsJson)
+{
+    // A work name with a quote, a backslash, a control byte and a byte
+    // above 0x7F, which the link makes U+FFB5.
+    Serve("work-name \"A\\\"B\\\\C\\x01\\xb5\"\noperator \"K.TANAKA\"\nparameter b1 c \"0.71\"\n");
+    std::ofstream(runtime_ + "/slots") << [&] {
+        std::string text;
+        for (int row = 0; row < 21; ++row) {
+            for (int p = 0; p < 30; ++p)
+                text += (row == 0 && p == 6) ? "5 " : "0 ";
+            text += "\n";
+        }
+        return text;
+    }();
+    const FetchRun run = Fetch("--slots " + runtime_ + "/slots");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"step\": 7,"), std::string::npos);
+    EXPECT_NE(run.out.find("\"A\\\"B\\\\C\\u0001\xEF\xBE\xB5\", \"K.TANAKA\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"\", \"\", \"\", \"\", \"\", \"0.71\", \"\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[0, 0, 0, 0, 0, 0, 5, 0"), std::string::npos);
+    EXPECT_NE(run.out.find("\"pictureMode\": 0"), std::string::npos);
+}
+
+TEST_F(KvFetch, FailedLoadExitsWithOneAndStillPrintsTheStatus)
+{
+    Serve("fault FR03 error c\n");
+    const FetchRun run = Fetch("");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.out.find("\"status\": 3,\n  \"code\": 3,\n  \"step\": 4,"), std::string::npos) << run.out;
+}
+
+TEST_F(KvFetch, OpenFailureNamesTheLibraryResult)
+{
+    const FetchRun run = Fetch("");  // nothing serves the instrument, and no USB device carries it
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.out.find("\"status\": 6,"), std::string::npos);
+    EXPECT_NE(run.err.find("[3] " + std::string(platform::usb::ResultText(3))), std::string::npos) << run.err;
+}
+
+TEST_F(KvFetch, WrongSlotFileIsRefusedWithItsLine)
+{
+    std::ofstream(runtime_ + "/slots") << "0 0 0\n";
+    FetchRun run = Fetch("--slots " + runtime_ + "/slots");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("slots:1: expected 21 lines of 30 integers"), std::string::npos) << run.err;
+    std::ofstream(runtime_ + "/slots") << "\n0 x\n";
+    run = Fetch("--slots " + runtime_ + "/slots");
+    EXPECT_NE(run.err.find("slots:2: \"x\" is not an integer"), std::string::npos) << run.err;
+    EXPECT_EQ(Fetch("--bogus").exitStatus, 2);
+}
+
+} // namespace
