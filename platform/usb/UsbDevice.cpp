@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -123,17 +124,24 @@ private:
 };
 
 // The kernel publishes every device's strings in sysfs, readable by anyone,
-// so a device can be recognised before this user may open it.
-std::string SysfsString(libusb_device* device, const char* attribute)
+// so a device can be recognised before this user may open it. Empty when
+// the device has no folder there (no sysfs, or a root hub).
+std::string SysfsFolder(libusb_device* device)
 {
     std::uint8_t ports[8];
     const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
     if (depth <= 0)
-        return {};  // a root hub, or no port path
+        return {};
     std::string path = "/sys/bus/usb/devices/" + std::to_string(libusb_get_bus_number(device)) + "-";
     for (int i = 0; i < depth; ++i)
         path += (i ? "." : "") + std::to_string(ports[i]);
-    std::ifstream file(path + "/" + attribute);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error) ? path : std::string();
+}
+
+std::string SysfsString(const std::string& folder, const char* attribute)
+{
+    std::ifstream file(folder + "/" + attribute);
     std::string text;
     std::getline(file, text);
     return text;
@@ -159,14 +167,18 @@ int FindAndOpen(libusb_context* context, const std::string& name, libusb_device*
     for (ssize_t i = 0; i < n && result == USB_ERR_NOT_FOUND; ++i) {
         libusb_device* device = list[i];
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
-            continue;
-        if (SysfsString(device, "product") == name || SysfsString(device, "serial") == name) {
-            result = MapLibusbError(libusb_open(device, &handle));
-            if (result == USB_ERR_DEVICE_LOST)
-                result = USB_ERR_NOT_FOUND;  // unplugged while we looked
-            if (result == USB_OK)
-                found = libusb_ref_device(device);
+        std::uint8_t ports[8];
+        if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS
+            || libusb_get_port_numbers(device, ports, sizeof ports) == 0)
+            continue;  // root hubs are no instruments
+        if (const std::string folder = SysfsFolder(device); !folder.empty()) {
+            if (SysfsString(folder, "product") == name || SysfsString(folder, "serial") == name) {
+                result = MapLibusbError(libusb_open(device, &handle));
+                if (result == USB_ERR_DEVICE_LOST)
+                    result = USB_ERR_NOT_FOUND;  // unplugged while we looked
+                if (result == USB_OK)
+                    found = libusb_ref_device(device);
+            }
             continue;
         }
         // Without sysfs the strings can only be read from an open device;
