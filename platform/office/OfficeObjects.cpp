@@ -29,6 +29,8 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -287,7 +289,7 @@ protected:
         case VALUE:
             if (put)
                 return PutValue(value);
-            *result = CellValue(range_->getCellByPosition(0, 0));
+            *result = ReadValue();
             return S_OK;
         case ROWS:
             if (put)
@@ -333,8 +335,37 @@ private:
         }
     }
 
+    // The value of the range's first cell. One call for the common case: the
+    // range's data array holds a number or a text; only an empty text needs
+    // a second look (an empty cell, or a formula).
+    VARIANT ReadValue()
+    {
+        Reference<sheet::XCellRangeData> data(range_, UNO_QUERY);
+        if (data.is()) {
+            const Sequence<Sequence<Any>> rows = data->getDataArray();
+            if (rows.getLength() > 0 && rows[0].getLength() > 0) {
+                const Any& first = rows[0][0];
+                double number;
+                OUString text;
+                if (first >>= number)
+                    return VARIANT::R8(number);
+                if ((first >>= text) && !text.isEmpty())
+                    return VARIANT::Bstr(FromOUString(text));
+            }
+        }
+        return CellValue(range_->getCellByPosition(0, 0));
+    }
+
     HRESULT PutValue(const VARIANT& value)
     {
+        // A single cell is its own range: write it without looking further.
+        if (value.vt == VT_BSTR) {
+            Reference<text::XText> text(range_, UNO_QUERY);
+            if (text.is()) {
+                text->setString(ToOUString(value.bstrVal));
+                return S_OK;
+            }
+        }
         const auto a = Reference<sheet::XCellRangeAddressable>(range_, UNO_QUERY_THROW)->getRangeAddress();
         for (sal_Int32 row = 0; row <= a.EndRow - a.StartRow; ++row) {
             for (sal_Int32 column = 0; column <= a.EndColumn - a.StartColumn; ++column) {
@@ -598,8 +629,9 @@ private:
     {
         if (!NeedsArgs(args, 1))
             return DISP_E_BADPARAMCOUNT;
-        Reference<sheet::XSpreadsheets> sheets =
-            Reference<sheet::XSpreadsheetDocument>(document_, UNO_QUERY_THROW)->getSheets();
+        if (!sheets_.is())
+            sheets_ = Reference<sheet::XSpreadsheetDocument>(document_, UNO_QUERY_THROW)->getSheets();
+        const Reference<sheet::XSpreadsheets>& sheets = sheets_;
         Reference<sheet::XSpreadsheet> sheet;
         if (args[0].vt == VT_I4 || args[0].vt == VT_R8) {
             Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
@@ -608,10 +640,11 @@ private:
                 return DISP_E_EXCEPTION;
             byIndex->getByIndex(index - 1) >>= sheet;
         } else {
-            const OUString name = ToOUString(VariantText(args[0]));
-            if (!sheets->hasByName(name))
+            try {
+                sheets->getByName(ToOUString(VariantText(args[0]))) >>= sheet;
+            } catch (const container::NoSuchElementException&) {
                 return DISP_E_EXCEPTION;
-            sheets->getByName(name) >>= sheet;
+            }
         }
         if (!sheet.is())
             return DISP_E_EXCEPTION;
@@ -654,6 +687,7 @@ private:
     }
 
     Reference<lang::XComponent> document_;
+    Reference<sheet::XSpreadsheets> sheets_;  // looked up once
 };
 
 class CWorkbooks final : public COfficeObject {
