@@ -81,9 +81,12 @@ TEST_F(KvFetch, PrintsTheMeasurementAsJson)
 TEST_F(KvFetch, FailedLoadExitsWithOneAndStillPrintsTheStatus)
 {
     Serve("fault FR03 error c\n");
-    const FetchRun run = Fetch("");
+    const FetchRun run = Fetch("--trace");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.out.find("\"status\": 3,\n  \"code\": 3,\n  \"step\": 4,"), std::string::npos) << run.out;
+    // The trace shows every transfer as hex: the FR03 packet and its error reply.
+    EXPECT_NE(run.err.find("00 09 46 52 0d 0a 30 33 3b"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("|..NG..c"), std::string::npos) << run.err;
 }
 
 TEST_F(KvFetch, OpenFailureNamesTheLibraryResult)
