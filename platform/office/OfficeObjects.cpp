@@ -543,8 +543,9 @@ private:
 
     HRESULT Preview()
     {
+        // Without a display nobody could see, let alone close, the preview.
         Reference<frame::XFrame> frame = FrameOf(document_);
-        if (!frame.is())
+        if (!frame.is() || !session_->connection->HasDisplay())
             return DISP_E_EXCEPTION;
         Reference<sheet::XSpreadsheetView> view(frame->getController(), UNO_QUERY);
         if (view.is())

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,14 @@ TEST_F(CComSOffice, MissingThingsFailWithTheExceptionResult)
         {"sheet", [&] { return excel.SelectSheet(L"NoSuchSheet"); }},
         {"cell", [&] { return excel.SetCellValue(L"Round", L"NOT A CELL", L"x"); }},
         {"object", [&] { return excel.SetDrawingText(L"Round", L"TEXT_BOX_9_9", L"x"); }},
+        // A save that cannot be written is a failure to show, not a silent one.
+        {"save", [&] {
+             std::ofstream(folder / "plain-file") << "x";
+             std::int32_t type;
+             return excel.SaveWorkbookAs((folder / "plain-file" / "such.xls").wstring(), &type);
+         }},
+        // No display: no preview to wait for.
+        {"preview", [&] { return excel.PreviewSheet(L"Round"); }},
     };
     for (const auto& c : cases) {
         boxes.boxes.clear();

@@ -172,7 +172,7 @@ TEST_F(COfficeServer, ASecondApplicationGetsTheWarmOfficeInACleanState)
 
 // Runs the child program, returns the office it started; `kill9` ends the
 // child with SIGKILL, otherwise it exits by itself.
-pid_t RunChild(bool kill9)
+pid_t RunChild(bool kill9, const std::string& cacheHome)
 {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
@@ -181,6 +181,7 @@ pid_t RunChild(bool kill9)
     if (child == 0) {
         dup2(out[1], 1);
         close(out[0]);
+        setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
         execl(program.c_str(), program.c_str(), kill9 ? "wait" : "exit", nullptr);
         _exit(127);
     }
@@ -214,14 +215,20 @@ bool Gone(pid_t pid)
 
 TEST(COfficeOrphans, NoOfficeOutlivesTheProgram)
 {
+    // The first child starts on a profile folder that does not exist yet: the
+    // office's first start on a fresh profile ends by itself and must be
+    // started again.
+    const fs::path fresh = fs::path(KV_BINARY_DIR) / "test-work" / ("fresh-cache-" + std::to_string(getpid()));
+    fs::remove_all(fresh);
     for (bool kill9 : {false, true}) {
-        const pid_t office = RunChild(kill9);
+        const pid_t office = RunChild(kill9, fresh.string());
         ASSERT_GT(office, 0) << (kill9 ? "killed" : "exited");
         // The office goes in its own time; a bound only keeps a failure from hanging.
         for (int i = 0; i < 600 && !Gone(office); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(Gone(office)) << (kill9 ? "killed" : "exited") << " program left office " << office;
     }
+    fs::remove_all(fresh);
 }
 
 } // namespace
