@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+// USBRead delivers exactly length bytes or fails when the read time-out
+// passes (*count then says how many arrived); USBWrite sends all bytes or
+// fails at the write time-out. Time-outs are in milliseconds, 2000 until
+// USBSetTimeout changes them, 0 waits forever; they belong to the library
+// and hold for every device opened later. USBClose always succeeds.
 extern "C" {
 int USBOpen(const char* deviceName);
 int USBClose(void);
@@ -21,7 +26,7 @@ namespace platform::usb {
 // status 17; 7 means the device was lost and makes the link close it.
 enum UsbResult : int {
     USB_OK = 0,
-    USB_ERR_NOT_OPEN = 1,        // no device is open (call before USBOpen or after a loss)
+    USB_ERR_NOT_OPEN = 1,        // no device is open (call before USBOpen or after USBClose)
     USB_ERR_TIMEOUT = 2,         // the instrument did not answer within the time-out
     USB_ERR_NOT_FOUND = 3,       // no instrument with that name is connected or served
     USB_ERR_ACCESS = 4,          // the device exists but this user may not open it (udev rule)
