@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -262,7 +263,9 @@ bool COfficeConnection::ProcessEnded()
     if (reaped_ || pid_ <= 0)
         return true;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_)
+    const pid_t result = waitpid(pid_, &status, WNOHANG);
+    // ECHILD: someone else reaped it (a program that ignores SIGCHLD).
+    if (result == pid_ || (result < 0 && errno == ECHILD))
         reaped_ = true;
     return reaped_;
 }
@@ -397,6 +400,7 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
     if (connection->hasDisplay_ && !hasPlugin)
         spec.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
     spec.logPath = profile.string() + ".log";
+    std::ofstream(spec.logPath, std::ios::trunc);  // this start's output only
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         PrepareProfile(profile);

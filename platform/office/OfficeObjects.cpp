@@ -616,7 +616,13 @@ protected:
         case SAVEAS:
             return SaveAs(args, result);
         case CLOSE: {
-            Reference<util::XCloseable>(document_, UNO_QUERY_THROW)->close(true);
+            try {
+                Reference<util::XCloseable>(document_, UNO_QUERY_THROW)->close(true);
+            } catch (const lang::DisposedException&) {
+                // The operator closed its window already: closed is closed.
+                if (session_->connection->ProbeLost())
+                    throw;
+            }
             std::lock_guard lock(session_->mutex);
             std::erase(session_->documents, document_);
             return S_OK;
@@ -795,8 +801,15 @@ private:
             std::lock_guard lock(session_->mutex);
             documents = session_->documents;
         }
-        for (auto& document : documents)
-            ShowFrame(FrameOf(document), visible);
+        for (auto& document : documents) {
+            try {
+                ShowFrame(FrameOf(document), visible);
+            } catch (const lang::DisposedException&) {
+                // A workbook whose window the operator closed has nothing to show.
+                if (session_->connection->ProbeLost())
+                    throw;
+            }
+        }
         return S_OK;
     }
 
