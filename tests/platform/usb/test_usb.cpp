@@ -211,6 +211,27 @@ TEST_F(UsbLibrary, ShortReplyFailsAtTheReadTimeOut)
     USBClose();
 }
 
+TEST_F(UsbLibrary, TricklingReplyStillFailsAtTheReadTimeOut)
+{
+    // A byte every 20 ms would take 2 s for the whole reply; the time-out
+    // counts for the read as a whole, not for each byte.
+    CPeer peer([](int fd) {
+        for (int i = 0; i < 100; ++i) {
+            if (send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ASSERT_EQ(USBOpen(NAME), USB_OK);
+    ASSERT_EQ(USBSetTimeout(100, 100), USB_OK);
+    unsigned char reply[100];
+    int count = 0;
+    EXPECT_EQ(USBRead(reply, 100, &count), USB_ERR_TIMEOUT);
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, 100);
+    USBClose();
+}
+
 TEST_F(UsbLibrary, PeerHangUpIsDeviceLost)
 {
     CPeer peer([](int fd) { SendText(fd, Bytes("\x00\x12" "F")); });
