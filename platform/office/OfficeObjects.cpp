@@ -207,14 +207,14 @@ HRESULT COfficeObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p
     std::string message;
     try {
         hr = Call(id, put, args, value, &answer);
-    } catch (const uno::RuntimeException& e) {
-        // A dead bridge shows itself as a runtime error of the call that
-        // met it; so does a document the operator closed meanwhile.
-        hr = session_->connection->ProbeLost() ? RPC_E_DISCONNECTED : DISP_E_EXCEPTION;
-        message = e.Message.toUtf8().getStr();
     } catch (const uno::Exception& e) {
+        // A dead bridge shows itself as a runtime error of the call that met
+        // it; anything else is the office refusing the call.
         hr = session_->connection->ProbeLost() ? RPC_E_DISCONNECTED : DISP_E_EXCEPTION;
         message = e.Message.toUtf8().getStr();
+    } catch (const std::exception& e) {
+        hr = DISP_E_EXCEPTION;  // a path that cannot be made absolute, and the like
+        message = e.what();
     }
     if (hr == DISP_E_EXCEPTION && excepInfo != nullptr) {
         excepInfo->scode = hr;
