@@ -105,6 +105,17 @@ void ShowFrame(const Reference<frame::XFrame>& frame, bool visible)
 
 bool NeedsArgs(const std::vector<VARIANT>& args, std::size_t count) { return args.size() >= count; }
 
+// The shapes of a sheet. The supplier interface is marked deprecated for
+// documents with several pages, but it is how a sheet gives its one page.
+Reference<container::XIndexAccess> ShapesOf(const Reference<sheet::XSpreadsheet>& sheet)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return Reference<container::XIndexAccess>(
+        Reference<drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ session
@@ -478,8 +489,7 @@ private:
     {
         if (!NeedsArgs(args, 1))
             return DISP_E_BADPARAMCOUNT;
-        Reference<container::XIndexAccess> shapes(
-            Reference<drawing::XDrawPageSupplier>(sheet_, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
+        Reference<container::XIndexAccess> shapes = ShapesOf(sheet_);
         const sal_Int32 count = shapes->getCount();
         if (args[0].vt == VT_I4 || args[0].vt == VT_R8) {
             const auto index = static_cast<sal_Int32>(args[0].vt == VT_I4 ? args[0].lVal : args[0].dblVal);

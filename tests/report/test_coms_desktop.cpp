@@ -2,6 +2,7 @@
 // daemon: printing one sheet to a PDF queue, the office's print preview and
 // file picker answered by a simulated operator (xdotool), and the question
 // before a save overwrites a file.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,6 +175,25 @@ TEST_F(CComSDesktop, PreviewReturnsWhenTheOperatorClosesIt)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(CComSDesktop, OfficeKilledDuringThePreviewEndsTheWaitWithOneMessage)
+{
+    texts.Set(99, L"text 99");
+    CComS excel;
+    Open(excel);
+    const pid_t office = office::COfficeHost::Instance().CurrentPid();
+    std::thread killer([&] {
+        for (int i = 0; i < 600 && !PreviewShown(); ++i)
+            usleep(100 * 1000);
+        kill(office, SIGKILL);
+    });
+    const std::int32_t status = excel.PreviewSheet(L"Round");
+    killer.join();
+    EXPECT_TRUE(status == 1 || status == -2147417848) << status;
+    EXPECT_EQ(excel.SetVisible(0), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, L" [-2147417848] text 99");
+}
+
 TEST_F(CComSDesktop, FilePickerGivesTheTypedNameOrNothingOnCancel)
 {
     CComS excel;
@@ -202,7 +222,7 @@ TEST_F(CComSDesktop, FilePickerGivesTheTypedNameOrNothingOnCancel)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(CComSDesktop, OverwritingAskesFirstAndARefusalKeepsTheFile)
+TEST_F(CComSDesktop, OverwritingAsksFirstAndARefusalKeepsTheFile)
 {
     const fs::path target = folder / "existing.xls";
     { std::ofstream(target) << "keep me"; }
