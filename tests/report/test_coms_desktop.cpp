@@ -241,7 +241,19 @@ TEST_F(CComSDesktop, OverwritingAsksFirstAndARefusalKeepsTheFile)
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "keep me");
 
+    // Yes replaces it.
+    std::thread yesThread([&] {
+        const std::string window = COperator::WaitForWindow("Confirm Save As");
+        COperator::Keys(window, "alt+y");  // Return would take the default, No
+    });
+    EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);
+    yesThread.join();
+    EXPECT_NE(type, 0);
+    EXPECT_GT(fs::file_size(target), 1000u);
+
     // Without alerts the file is replaced without a question.
+    fs::remove(target);
+    { std::ofstream(target) << "replace me"; }
     ASSERT_EQ(excel.SetDisplayAlerts(0), 0);
     EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);
     EXPECT_NE(type, 0);
