@@ -1,5 +1,7 @@
 #include "platform/office/OfficeObjects.h"
 
+#include "platform/system/Folders.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -707,6 +709,19 @@ private:
     Reference<sheet::XSpreadsheets> sheets_;  // looked up once
 };
 
+// True for a file in the folder of the running program.
+bool IsProgramFolderFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    // The program folder ends with '/': its parent path is the folder itself.
+    const auto folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(ToUtf8Text(platform::ProgramFolder())).parent_path(), ec);
+    if (ec)
+        return false;
+    const auto file = std::filesystem::weakly_canonical(path, ec);
+    return !ec && file.parent_path() == folder;
+}
+
 class CWorkbooks final : public COfficeObject {
 public:
     using COfficeObject::COfficeObject;
@@ -729,11 +744,15 @@ protected:
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             return DISP_E_EXCEPTION;
+        // Only the workbooks installed beside the program run their macros
+        // (the picture templates place the graph with one); any other file
+        // opens with macros off.
+        const sal_Int16 macros = IsProgramFolderFile(path) ? 4 /* ALWAYS_EXECUTE_NO_WARN */ : 0 /* NEVER_EXECUTE */;
         Reference<frame::XComponentLoader> loader(session_->connection->Desktop(), UNO_QUERY_THROW);
         Reference<lang::XComponent> document = loader->loadComponentFromURL(
             FileUrl(path), "_blank", 0,
             Properties({Property("Hidden", Any(!session_->visible)),
-                        Property("MacroExecutionMode", Any(sal_Int16(0))),
+                        Property("MacroExecutionMode", Any(macros)),
                         Property("UpdateDocMode", Any(sal_Int16(0)))}));
         // A load that the office refused quietly comes back empty.
         if (!document.is())
