@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,46 +65,25 @@ private:
     platform::usb::ITransport& inner_ = platform::usb::LibraryTransport();
 };
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A JSON string: UTF-8, with quotes, backslashes and control characters
 // escaped; a value that is no Unicode character becomes U+FFFD.
 std::string Json(const std::wstring& text)
 {
-    std::string out = "\"";
-    for (wchar_t w : text) {
-        char32_t c = static_cast<char32_t>(w);
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c == U'"' || c == U'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            out += escaped;
+    std::wstring escaped;
+    escaped.reserve(text.size() + 2);
+    for (wchar_t c : text) {
+        if (c == L'"' || c == L'\\') {
+            escaped += L'\\';
+            escaped += c;
+        } else if ((c >= 0 && c < 0x20) || c == 0x7F) {
+            wchar_t code[8];
+            std::swprintf(code, 8, L"\\u%04x", static_cast<unsigned>(c));
+            escaped += code;
         } else {
-            AppendUtf8(out, c);
+            escaped += c;
         }
     }
-    return out + "\"";
+    return "\"" + platform::ToUtf8(escaped) + "\"";
 }
 
 template <typename Array, typename Format>
