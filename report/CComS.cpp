@@ -172,14 +172,19 @@ std::int32_t CComS::SelectSheet(const std::wstring& sheet)
     return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), L"Select", 0, nullptr);
 }
 
-std::int32_t CComS::SelectRange(const std::wstring& sheet, const std::wstring& address)
+std::int32_t CComS::GetRange(const std::wstring& sheet, const std::wstring& address, DispatchPtr* out)
 {
-    DispatchPtr sheetObject, range;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
+    DispatchPtr sheetObject;
+    if (std::int32_t status = GetSheet(sheet, &sheetObject); status != 0)
         return status;
     const VARIANT arg = VARIANT::Bstr(address);
-    status = GetObject(sheetObject.get(), L"Range", &arg, &range);
+    return GetObject(sheetObject.get(), L"Range", &arg, out);
+}
+
+std::int32_t CComS::SelectRange(const std::wstring& sheet, const std::wstring& address)
+{
+    DispatchPtr range;
+    std::int32_t status = GetRange(sheet, address, &range);
     if (status != 0)
         return status;
     VARIANT result;
@@ -189,12 +194,8 @@ std::int32_t CComS::SelectRange(const std::wstring& sheet, const std::wstring& a
 std::int32_t CComS::GetCellValue(const std::wstring& sheet, const std::wstring& address, std::wstring* text,
                                  double* number)
 {
-    DispatchPtr sheetObject, range;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
-    const VARIANT arg = VARIANT::Bstr(address);
-    status = GetObject(sheetObject.get(), L"Range", &arg, &range);
+    DispatchPtr range;
+    std::int32_t status = GetRange(sheet, address, &range);
     if (status != 0)
         return status;
     VARIANT value;
@@ -227,12 +228,8 @@ std::int32_t CComS::GetCellValue(const std::wstring& sheet, const std::wstring& 
 
 std::int32_t CComS::SetCellValue(const std::wstring& sheet, const std::wstring& address, const std::wstring& value)
 {
-    DispatchPtr sheetObject, range;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
-    const VARIANT arg = VARIANT::Bstr(address);
-    status = GetObject(sheetObject.get(), L"Range", &arg, &range);
+    DispatchPtr range;
+    std::int32_t status = GetRange(sheet, address, &range);
     if (status != 0)
         return status;
     const VARIANT text = VARIANT::Bstr(value);

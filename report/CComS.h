@@ -89,6 +89,8 @@ public:
 private:
     // GET "Sheets"(name) on the workbook.
     std::int32_t GetSheet(const std::wstring& sheet, platform::DispatchPtr* out);
+    // Sheet, then GET "Range"(address) on it.
+    std::int32_t GetRange(const std::wstring& sheet, const std::wstring& address, platform::DispatchPtr* out);
     // GET member(arg?) on target, result object into out.
     std::int32_t GetObject(platform::IDispatch* target, const wchar_t* name, const platform::VARIANT* arg,
                            platform::DispatchPtr* out);
