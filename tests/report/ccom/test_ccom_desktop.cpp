@@ -224,10 +224,10 @@ TEST_F(CComDesktop, PrintedPageShowsTheTextsOnItsPaperAndTheGraphInItsFrame)
     };
     // The graph's frame lies in the same part of the page on both papers:
     // below the texts, across the width.
-    constexpr double FRAME[4] = {0.12, 0.60, 0.88, 0.88};
+    constexpr double FRAME[4] = {0.10, 0.54, 0.80, 0.77};
     const Case cases[] = {
-        {1, false, "PRINTED-LETTER-NO-GRAPH", "612 x 792"},
-        {0, true, "PRINTED-A4-GRAPH", "595.276 x 841.89"},
+        {1, false, "PRINTED-LETTER-NO-GRAPH", "612 x 792 pts"},
+        {0, true, "PRINTED-A4-GRAPH", "595 x 842 pts"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker);
@@ -334,15 +334,20 @@ TEST_F(CComDesktop, ExportDialogueWithAnOperator)
         EXPECT_EQ(report.graphics.size(), 1u) << "the graph picture";
     }
 
-    // The full path proposed again: the file exists, so the office asks
-    // before it overwrites (alerts are on); a refusal keeps the file and
-    // the system says nothing.
+    // The full path proposed again: the file exists. The picker asks
+    // first; then, alerts being on, the save asks before it overwrites. A
+    // refusal there keeps the file, and the system says nothing. (Return
+    // would take the questions' default, No.)
     { std::ofstream(first, std::ios::trunc) << "keep me"; }
-    exportReport(platform::IDYES, {{"Save", "Return", ""}, {"Confirm Save As", "Escape", ""}}, "overwrite refused");
+    exportReport(platform::IDYES,
+                 {{"Save", "Return", ""}, {"^Confirmation$", "alt+y", ""}, {"Confirm Save As", "Escape", ""}},
+                 "overwrite refused");
     EXPECT_EQ(ReadFile(first), "keep me");
     EXPECT_EQ(fs::path(CCom::LastExportName()), first);
 
-    exportReport(platform::IDYES, {{"Save", "Return", ""}, {"Confirm Save As", "Return", ""}}, "overwrite accepted");
+    exportReport(platform::IDYES,
+                 {{"Save", "Return", ""}, {"^Confirmation$", "alt+y", ""}, {"Confirm Save As", "alt+y", ""}},
+                 "overwrite accepted");
     EXPECT_GT(fs::file_size(first), 1000u);
     EXPECT_EQ(ReadWorkbook(first.string(), {}).sheetNames, std::vector<std::wstring>{L"Round"});
 
