@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <com/sun/star/awt/Size.hpp>
@@ -26,6 +28,7 @@
 #include "platform/office/OfficeText.h"
 #include "platform/system/Folders.h"
 #include "platform/ui/MessageBox.h"
+#include "results/CDoc.h"
 #include "sim/ProfilePicture.h"
 
 namespace kvtest {
@@ -81,6 +84,32 @@ void InstallShippedWorkbooks()
     for (const wchar_t* name : {L"Output.xls", L"Language.xls", L"Tornaview_1_1.xls", L"Tornaview_1_2.xls",
                                 L"Tornaview_2_1.xls", L"Tornaview_2_2.xls"})
         InstallShippedWorkbook(name);
+}
+
+std::vector<std::vector<std::wstring>> ReadWorkbookSource(const char* name)
+{
+    std::ifstream in(fs::path(KV_SOURCE_DIR) / "resources" / "workbooks" / name);
+    std::vector<std::vector<std::wstring>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] < '0' || line[0] > '9')
+            continue;
+        std::vector<std::wstring> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(platform::FromUtf8(field));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+std::wstring SourceLanguageText(int language, int n)
+{
+    static const auto rows = ReadWorkbookSource("language.tsv");
+    for (const auto& row : rows) {
+        if (row.size() > std::size_t(1 + language) && row[0] == std::to_wstring(n + 1))
+            return CDoc::TrimSpaces(row[std::size_t(1 + language)]);
+    }
+    return L"<no such text>";
 }
 
 fs::path GraphFilePath()

@@ -31,6 +31,12 @@ void InstallShippedWorkbook(const std::wstring& name);
 void InstallShippedWorkbooks();  // all seven
 fs::path ShippedWorkbook(const std::wstring& name);
 
+// The rows of a workbook source (resources/workbooks/NAME, tab-separated)
+// that begin with a number: headings and notes left out.
+std::vector<std::vector<std::wstring>> ReadWorkbookSource(const char* name);
+// Language text n of a language as language.tsv has it, trimmed.
+std::wstring SourceLanguageText(int language, int n);
+
 // "1.bmp" of the local data folder, as the program writes it before a report.
 fs::path GraphFilePath();
 // Writes the simulator's profile picture of width × height as the graph file.

@@ -29,23 +29,6 @@ std::string ReadFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The sources the build makes the shipped workbooks from.
-std::vector<std::vector<std::wstring>> ReadTsv(const char* name)
-{
-    std::ifstream in(fs::path(KV_SOURCE_DIR) / "resources" / "workbooks" / name);
-    std::vector<std::vector<std::wstring>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] < '0' || line[0] > '9')
-            continue;  // headings and notes
-        std::vector<std::wstring> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');)
-            fields.push_back(platform::FromUtf8(field));
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 class CComOffice : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -85,7 +68,7 @@ TEST_F(CComOffice, ShippedOutputSettingsGiveTheSlotTableAndCommentSettings)
     EXPECT_EQ(settings.commentLineCount, 6);
     EXPECT_EQ(settings.commentFontScale, 10);
     // slots.tsv: one row per parameter, a column per result set.
-    const auto rows = ReadTsv("slots.tsv");
+    const auto rows = ReadWorkbookSource("slots.tsv");
     ASSERT_EQ(rows.size(), std::size_t(PARAMETER_COUNT));
     for (int j = 0; j < PARAMETER_COUNT; ++j) {
         for (int k = 0; k < RESULT_SET_COUNT; ++k)
@@ -97,7 +80,7 @@ TEST_F(CComOffice, ShippedOutputSettingsGiveTheSlotTableAndCommentSettings)
 
 TEST_F(CComOffice, ShippedLanguageTextsAreTheColumnOfTheLanguage)
 {
-    const auto rows = ReadTsv("language.tsv");
+    const auto rows = ReadWorkbookSource("language.tsv");
     ASSERT_EQ(rows.size(), std::size_t(LANGUAGE_TEXT_COUNT));
     for (int language : {0, 1, 9, 15}) {
         settings.Language() = language;

@@ -1,0 +1,167 @@
+// kv-fetch with the picture and the report, for real: the simulator and
+// kv-fetch are started by the test in private user folders, kv-fetch starts
+// its own office, and the saved workbook and bitmap are read back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pictures/BitmapFile.h"
+#include "platform/ui/MessageBox.h"
+#include "sim/ProfilePicture.h"
+#include "tests/report/ccom/ReportFixtures.h"
+#include "tests/sim/SimProcess.h"
+
+namespace {
+
+using namespace kvtest;
+
+constexpr int LANGUAGE_GERMAN = 2;
+constexpr int PICTURE_WIDTH = 320;
+constexpr int PICTURE_HEIGHT = 240;
+
+struct FetchRun {
+    int exitStatus = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// UTF-16LE with a byte-order mark, as the settings files are kept.
+std::string Utf16(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+class KvFetchReport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        UsePrivateUserFolders();  // the simulator's socket, App.ini, 1.bmp
+        unsetenv("DISPLAY");
+        folder = fs::path(KV_BINARY_DIR) / "test-work" / ("kv-fetch-report-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        // German texts on the second paper.
+        const fs::path roaming = fs::path(getenv("XDG_CONFIG_HOME")) / "KV-150Comm";
+        fs::create_directories(roaming);
+        std::ofstream(roaming / "App.ini", std::ios::binary)
+            << Utf16(L"LANGUAGE: 2\r\nPAPER_AUTO: 1\r\nPAPER_SIZE: 1\r\nFIGURE: 1\r\n");
+        // The demo measurement, with a picture in run-length form.
+        std::ofstream(folder / "test.scenario")
+            << ReadFile(fs::path(KV_SOURCE_DIR) / "resources" / "sim" / "demo.scenario") << "\npicture 1 "
+            << PICTURE_WIDTH << " " << PICTURE_HEIGHT << "\n";
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator_.Start({"--scenario", (folder / "test.scenario").string()},
+                                     (folder / "sim.pid").string()));
+    }
+    void TearDown() override { EXPECT_EQ(simulator_.Stop(), 0); }
+
+    static FetchRun Fetch(const std::string& arguments)
+    {
+        const std::string errFile = (folder / "stderr").string();
+        FetchRun run;
+        FILE* pipe = popen((std::string(KV_PROGRAM_DIR) + "/kv-fetch " + arguments + " 2>" + errFile).c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = ReadFile(errFile);
+        return run;
+    }
+
+    static inline fs::path folder;
+    CSimProcess simulator_;
+};
+
+TEST_F(KvFetchReport, ExportSavesTheReportInTheLanguageAndPaperOfAppIni)
+{
+    const FetchRun run = Fetch("--figure --export '" + (folder / "fetched.report").string() + "'");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"SHAFT-A12\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"hasPicture\": 1,\n  \"pictureWidth\": 320,\n  \"pictureHeight\": 240,\n  \"pictureMode\": 1,"),
+              std::string::npos)
+        << run.out;
+    // The slot table of Output.xls: result set 1 as shipped; in set 0, the
+    // one of this measurement, the load dropped what it did not evaluate.
+    EXPECT_NE(run.out.find("[0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0]"),
+              std::string::npos);
+
+    const fs::path saved = folder / "fetched.xls";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(fs::exists(folder / "fetched.report"));
+    EXPECT_TRUE(fs::exists(GraphFilePath())) << "the graph file is written before the report";
+    fs::remove(GraphFilePath());  // the report must hold the picture itself
+
+    const CellMap map = ReadTemplateCellMap(ShippedWorkbook(L"Tornaview_2_2.xls"));
+    const SavedReport report = ReadSavedReport(saved, map);
+    auto de = [](int n) { return SourceLanguageText(LANGUAGE_GERMAN, n); };
+    EXPECT_EQ(report.contents.sheetNames, std::vector<std::wstring>{L"Round"});
+    const struct {
+        const std::wstring& address;
+        std::wstring text;
+    } cells[] = {
+        {map.title[0], de(13)},          {map.title[1], de(14)},      {map.comment[1], L"SHAFT-A12"},
+        {map.title[2], de(15)},          {map.comment[2], L"K.TANAKA"}, {map.comment[9], L"2CR-50"},
+        {map.comment[15], L"1"},         {map.title[16], de(44)},     {map.comment[16], L"1,55 " + de(64)},
+        {map.title[18], L" RONp"},       {map.title[21], de(75) + L" PC"}, {map.other[2], de(11)},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(report.contents.Cell(L"Round", c.address), c.text) << platform::ToUtf8(c.address);
+    EXPECT_EQ(report.contents.TextBox(L"Round", L"OTHER_BOX_1"), de(63));
+    EXPECT_EQ(report.contents.TextBox(L"Round", L"TEXT_BOX_2_17"), L"1,55 " + de(64));
+    ASSERT_EQ(report.graphics.size(), 1u) << "the graph picture";
+    EXPECT_EQ(report.graphics[0].pixelWidth, PICTURE_WIDTH);
+    EXPECT_EQ(report.graphics[0].pixelHeight, PICTURE_HEIGHT);
+}
+
+TEST_F(KvFetchReport, ExportThatCannotBeSavedFailsWithTheOfficesMessage)
+{
+    // A "folder" that is a file.
+    std::ofstream(folder / "plain-file") << "not a folder";
+    const FetchRun run = Fetch("--export '" + (folder / "plain-file" / "fetched.xls").string() + "'");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("EXCEL Err.:  ["), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kv-fetch: the report failed with status"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder / "plain-file"), "not a folder");
+}
+
+TEST_F(KvFetchReport, BitmapIsTheInstrumentsPictureAsA24BitFile)
+{
+    const fs::path bmp = folder / "graph.bmp";
+    const FetchRun run = Fetch("--bmp '" + bmp.string() + "'");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(Shell("identify -format '%m %w %h %[channels] %z' '" + bmp.string() + "' 2>&1"), "BMP3 320 240 srgb 8")
+        << "ImageMagick's reading";
+    // The same bytes as the simulator's picture written by the program's
+    // own bitmap writer: nothing was lost in the run-length transfer.
+    sim::ProfileLabels labels;
+    labels.value = "1.55";
+    labels.date = "2026/12/12 10:31";
+    const sim::ProfilePicture picture = sim::RenderProfilePicture(PICTURE_WIDTH, PICTURE_HEIGHT, labels, 1);
+    const fs::path expected = folder / "expected.bmp";
+    ASSERT_EQ(WritePaletteBitmapFile(expected.string(), picture.palette.data(), picture.pixels.data(),
+                                     picture.pixels.size(), picture.width, picture.height),
+              0);
+    EXPECT_TRUE(ReadFile(bmp) == ReadFile(expected)) << "the fetched picture differs from the instrument's";
+}
+
+} // namespace
