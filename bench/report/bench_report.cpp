@@ -1,0 +1,235 @@
+// bench_report: the report side's spreadsheet work against the office's own
+// cost for the same files, measured in one run.
+//
+//   start-up  CCom::LoadOutputSettings with no office running, then
+//             CCom::LoadLanguageTexts with the office it left warm, on the
+//             shipped workbooks;
+//             against: start the office, load "Output.xls", close it, load
+//             "Language.xls", close it, directly on the UNO API.
+//   export    CCom::SaveReportAs of a picture report (warm office);
+//             against: load the template as the program loads it (macros
+//             on, so the graph is placed), store it as an Excel 97
+//             workbook, close it.
+//
+// Rounds alternate the two sides so that drift hits both; medians are
+// printed with the ratio CCom / office.
+//
+//   build-dir/bin/bench_report [rounds]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include "pictures/BitmapFile.h"
+#include "platform/office/OfficeConnection.h"
+#include "platform/office/OfficeText.h"
+#include "platform/system/Folders.h"
+#include "platform/ui/MessageBox.h"
+#include "report/CCom.h"
+#include "results/CLocale.h"
+#include "sim/ProfilePicture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ::com::sun::star;
+using Clock = std::chrono::steady_clock;
+using uno::Reference;
+using uno::UNO_QUERY_THROW;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bench_report: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+fs::path ProgramFile(const char* name) { return fs::path(platform::ProgramFolder()) / name; }
+
+// The office alone: load a file as the program's server does, optionally
+// store it, close it.
+void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& storeAs)
+{
+    auto connection = office::COfficeHost::Instance().Acquire();
+    Require(connection != nullptr, "starting the office");
+    Reference<frame::XComponentLoader> loader(connection->Desktop(), UNO_QUERY_THROW);
+    uno::Sequence<beans::PropertyValue> load(3);
+    load.getArray()[0].Name = "Hidden";
+    load.getArray()[0].Value <<= true;
+    load.getArray()[1].Name = "MacroExecutionMode";
+    load.getArray()[1].Value <<= macroMode;
+    load.getArray()[2].Name = "UpdateDocMode";
+    load.getArray()[2].Value <<= sal_Int16(0);
+    Reference<lang::XComponent> doc = loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, load);
+    Require(doc.is(), "loading a workbook");
+    if (!storeAs.empty()) {
+        uno::Sequence<beans::PropertyValue> store(2);
+        store.getArray()[0].Name = "FilterName";
+        store.getArray()[0].Value <<= rtl::OUString("MS Excel 97");
+        store.getArray()[1].Name = "Overwrite";
+        store.getArray()[1].Value <<= true;
+        Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->storeToURL(office::FileUrl(storeAs), store);
+    }
+    Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
+
+struct StartupTimes {
+    double output = 0, language = 0;  // the first includes the office's start
+    double start = 0;                  // the start alone, where it can be told apart
+};
+
+StartupTimes StartupWithCCom(Settings& settings, LanguageTexts& texts)
+{
+    office::COfficeHost::Instance().Shutdown();
+    const auto t0 = Clock::now();
+    {
+        CCom com;
+        com.languageTexts = &texts;
+        com.settings = &settings;
+        com.languageIndex = settings.Language();
+        Require(com.LoadOutputSettings(settings) == 0, "LoadOutputSettings");
+    }
+    const auto t1 = Clock::now();
+    {
+        CCom com;
+        com.languageTexts = &texts;
+        com.settings = &settings;
+        com.languageIndex = settings.Language();
+        Require(com.LoadLanguageTexts(texts) == 0, "LoadLanguageTexts");
+    }
+    const auto t2 = Clock::now();
+    return {Ms(t0, t1), Ms(t1, t2)};
+}
+
+StartupTimes StartupOfficeAlone()
+{
+    office::COfficeHost::Instance().Shutdown();
+    const auto t0 = Clock::now();
+    Require(office::COfficeHost::Instance().Acquire() != nullptr, "starting the office");
+    const auto started = Clock::now();
+    LoadStoreClose(ProgramFile("Output.xls"), 4, {});
+    const auto t1 = Clock::now();
+    LoadStoreClose(ProgramFile("Language.xls"), 4, {});
+    const auto t2 = Clock::now();
+    return {Ms(t0, t1), Ms(t1, t2), Ms(t0, started)};
+}
+
+double Timed(const std::function<void()>& work)
+{
+    const auto t0 = Clock::now();
+    work();
+    return Ms(t0, Clock::now());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (std::getenv("XDG_CACHE_HOME") == nullptr)
+        setenv("XDG_CACHE_HOME", KV_BINARY_DIR "/office-cache", 1);
+    unsetenv("DISPLAY");  // hidden work: headless office
+    struct CQuiet : platform::IMessagePresenter {
+        int Show(platform::HWND, const std::wstring& text, const std::wstring&, unsigned) override
+        {
+            std::fprintf(stderr, "unexpected message: %s\n", platform::ToUtf8(text).c_str());
+            std::exit(1);
+        }
+    } quiet;
+    platform::SetMessagePresenter(&quiet);
+
+    // Private user folders: the graph file goes to XDG_DATA_HOME, where the
+    // picture template's macro looks for it.
+    const fs::path folder = fs::temp_directory_path() / ("kv-bench-report-" + std::to_string(getpid()));
+    fs::create_directories(folder / "data" / "KV-150Comm");
+    fs::create_directories(folder / "config");
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const sim::ProfilePicture picture = sim::RenderProfilePicture(640, 480);
+    Require(WritePaletteBitmapFile((folder / "data" / "KV-150Comm" / "1.bmp").string(), picture.palette.data(),
+                                   picture.pixels.data(), picture.pixels.size(), picture.width, picture.height)
+                == 0,
+            "writing the graph file");
+
+    // Start-up work, cold office each round.
+    Settings settings;
+    settings.Language() = 1;
+    LanguageTexts texts;
+    std::vector<double> comOutput, comLanguage, officeOutput, officeLanguage, officeStart;
+    for (int r = 0; r < rounds; ++r) {
+        const StartupTimes a = StartupWithCCom(settings, texts);
+        const StartupTimes b = StartupOfficeAlone();
+        comOutput.push_back(a.output);
+        comLanguage.push_back(a.language);
+        officeOutput.push_back(b.output);
+        officeLanguage.push_back(b.language);
+        officeStart.push_back(b.start);
+    }
+    std::vector<double> comTotal, officeTotal;
+    for (int r = 0; r < rounds; ++r) {
+        comTotal.push_back(comOutput[std::size_t(r)] + comLanguage[std::size_t(r)]);
+        officeTotal.push_back(officeOutput[std::size_t(r)] + officeLanguage[std::size_t(r)]);
+    }
+    std::printf("start-up work, median of %d rounds (office started by the first workbook)\n", rounds);
+    std::printf("%-34s %10s %10s %7s\n", "", "CCom ms", "office ms", "ratio");
+    auto row = [](const char* what, double com, double alone) {
+        std::printf("%-34s %10.1f %10.1f %7.2f\n", what, com, alone, alone > 0 ? com / alone : 0.0);
+    };
+    row("Output.xls (with the office start)", Median(comOutput), Median(officeOutput));
+    row("Language.xls (warm office)", Median(comLanguage), Median(officeLanguage));
+    std::printf("%-34s %10s %10.1f\n", "  of which the office's start", "", Median(officeStart));
+    const double startupRatio = Median(comTotal) / Median(officeTotal);
+    row("total", Median(comTotal), Median(officeTotal));
+
+    // One export of a picture report, warm office.
+    MeasurementRecord record;
+    record.ResetForLoad(settings.defaultSlots);
+    record.texts[8] = L"SHAFT-4711";
+    record.texts[9] = L"K. Tanaka";
+    record.stamps[0] = L"2026/12/12 10:31";
+    record.values = {L"0.50", L"1234", L"1.55", L"2.10", L"0.84", L"3.33", L"0.12", L"45.0", L"7", L"0.91", L"1.02"};
+    record.hasPicture = 1;
+    const fs::path templateFile = ProgramFile("Tornaview_2_1.xls");  // picture, paper 0
+    std::vector<double> comExport, officeExport;
+    office::COfficeHost::Instance().Acquire();
+    for (int r = 0; r < rounds; ++r) {
+        fs::remove(folder / "exported.xls");  // with alerts on, an existing file would be kept
+        comExport.push_back(Timed([&] {
+            CCom com;
+            com.languageTexts = &texts;
+            com.settings = &settings;
+            com.record = &record;
+            com.languageIndex = settings.Language();
+            Require(com.SaveReportAs((folder / "exported.xls").wstring()) == 0, "SaveReportAs");
+        }));
+        officeExport.push_back(Timed([&] { LoadStoreClose(templateFile, 4, folder / "stored.xls"); }));
+    }
+    std::printf("\nexport of a picture report, median of %d rounds (warm office)\n", rounds);
+    std::printf("%-34s %10s %10s %7s\n", "", "CCom ms", "office ms", "ratio");
+    const double exportRatio = Median(comExport) / Median(officeExport);
+    row("SaveReportAs / load+store+close", Median(comExport), Median(officeExport));
+
+    std::printf("\nstart-up ratio: %.2f   (goal <= 1.50)\nexport ratio:   %.2f\n", startupRatio, exportRatio);
+    fs::remove_all(folder);
+    return 0;
+}
