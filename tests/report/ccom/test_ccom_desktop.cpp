@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -13,6 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+
+#include "platform/office/OfficeConnection.h"
 #include "results/CLocale.h"
 #include "tests/report/MessageRecorder.h"
 #include "tests/report/ccom/ReportFixtures.h"
@@ -88,6 +96,22 @@ public:
 private:
     std::thread thread_;
 };
+
+// True while a frame of the office shows a print preview (a controller
+// that is no sheet view).
+bool PreviewShown()
+{
+    using namespace ::com::sun::star;
+    auto connection = office::COfficeHost::Instance().Acquire();
+    uno::Reference<container::XIndexAccess> frames(connection->Desktop()->getFrames(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
+        if (frame.is() && frame->getController().is() &&
+            !uno::Reference<sheet::XSpreadsheetView>(frame->getController(), uno::UNO_QUERY).is())
+            return true;
+    }
+    return false;
+}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -261,6 +285,31 @@ TEST_F(CComDesktop, PrintedPageShowsTheTextsOnItsPaperAndTheGraphInItsFrame)
         // The texts stand above the frame on every page.
         EXPECT_GT(page.InkShare(0.05, 0.05, 0.95, 0.5), 0.01);
     }
+}
+
+TEST_F(CComDesktop, PreviewHidesTheMainWindowUntilTheOperatorClosesIt)
+{
+    const MeasurementRecord record = SampleMeasurement(settings.defaultSlots, 0);
+    std::atomic<bool> seen{false};
+    std::thread operatorThread([&] {
+        for (int i = 0; i < 600 && !seen; ++i) {
+            seen = PreviewShown();
+            usleep(100 * 1000);
+        }
+        COperator::Keys(COperator::WaitForWindow("Tornaview_1_1"), "Escape");
+    });
+    std::int32_t status = -1;
+    {
+        CCom com;
+        Bind(com, record);
+        status = com.PreviewWorkbook();
+    }
+    operatorThread.join();
+    EXPECT_TRUE(seen) << "the preview was never shown";
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(PreviewShown());
+    EXPECT_EQ(window.windowStates, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CComDesktop, ExportDialogueWithAnOperator)
