@@ -28,12 +28,6 @@ struct FetchRun {
     std::string out, err;
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // UTF-16LE with a byte-order mark, as the settings files are kept.
 std::string Utf16(const std::wstring& text)
 {
@@ -60,7 +54,7 @@ protected:
             << Utf16(L"LANGUAGE: 2\r\nPAPER_AUTO: 1\r\nPAPER_SIZE: 1\r\nFIGURE: 1\r\n");
         // The demo measurement, with a picture in run-length form.
         std::ofstream(folder / "test.scenario")
-            << ReadFile(fs::path(KV_SOURCE_DIR) / "resources" / "sim" / "demo.scenario") << "\npicture 1 "
+            << ReadFileBytes(fs::path(KV_SOURCE_DIR) / "resources" / "sim" / "demo.scenario") << "\npicture 1 "
             << PICTURE_WIDTH << " " << PICTURE_HEIGHT << "\n";
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
@@ -82,7 +76,7 @@ protected:
             run.out.append(buffer, n);
         const int status = pclose(pipe);
         run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = ReadFile(errFile);
+        run.err = ReadFileBytes(errFile);
         return run;
     }
 
@@ -141,7 +135,7 @@ TEST_F(KvFetchReport, ExportThatCannotBeSavedFailsWithTheOfficesMessage)
     EXPECT_EQ(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("EXCEL Err.:  ["), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("kv-fetch: the report failed with status"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(folder / "plain-file"), "not a folder");
+    EXPECT_EQ(ReadFileBytes(folder / "plain-file"), "not a folder");
 }
 
 TEST_F(KvFetchReport, BitmapIsTheInstrumentsPictureAsA24BitFile)
@@ -161,7 +155,7 @@ TEST_F(KvFetchReport, BitmapIsTheInstrumentsPictureAsA24BitFile)
     ASSERT_EQ(WritePaletteBitmapFile(expected.string(), picture.palette.data(), picture.pixels.data(),
                                      picture.pixels.size(), picture.width, picture.height),
               0);
-    EXPECT_TRUE(ReadFile(bmp) == ReadFile(expected)) << "the fetched picture differs from the instrument's";
+    EXPECT_TRUE(ReadFileBytes(bmp) == ReadFileBytes(expected)) << "the fetched picture differs from the instrument's";
 }
 
 } // namespace

@@ -86,6 +86,20 @@ void InstallShippedWorkbooks()
         InstallShippedWorkbook(name);
 }
 
+bool LoadShippedSetup(int language, Settings& settings, LanguageTexts& texts)
+{
+    settings.Language() = language;
+    for (int job = 0; job < 2; ++job) {
+        CCom com;
+        com.languageTexts = &texts;
+        com.settings = &settings;
+        com.languageIndex = language;
+        if ((job == 0 ? com.LoadOutputSettings(settings) : com.LoadLanguageTexts(texts)) != 0)
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::vector<std::wstring>> ReadWorkbookSource(const char* name)
 {
     std::ifstream in(fs::path(KV_SOURCE_DIR) / "resources" / "workbooks" / name);
@@ -188,8 +202,13 @@ std::vector<GraphicInfo> ReadGraphics(const fs::path& path, const std::wstring& 
     if (!sheets->hasByName(office::ToOUString(sheetName)))
         return out;
     Reference<sheet::XSpreadsheet> sheet(sheets->getByName(office::ToOUString(sheetName)), UNO_QUERY_THROW);
+    // A sheet's shapes come only through this supplier, which the SDK marks
+    // deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Reference<container::XIndexAccess> shapes(
         Reference<drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
         Reference<lang::XServiceInfo> info(shapes->getByIndex(i), UNO_QUERY);
         if (!info.is() || !info->supportsService("com.sun.star.drawing.GraphicObjectShape"))
@@ -304,6 +323,12 @@ std::string CompareReport(const SavedReport& report, const CellMap& map, const R
         }
     }
     return out;
+}
+
+std::string ReadFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string Shell(const std::string& command)

@@ -31,6 +31,11 @@ void InstallShippedWorkbook(const std::wstring& name);
 void InstallShippedWorkbooks();  // all seven
 fs::path ShippedWorkbook(const std::wstring& name);
 
+// What the start-up job reads from the shipped workbooks (installed in
+// ProgramFolder) for a language: output settings and language texts.
+// False when a load failed.
+bool LoadShippedSetup(int language, Settings& settings, LanguageTexts& texts);
+
 // The rows of a workbook source (resources/workbooks/NAME, tab-separated)
 // that begin with a number: headings and notes left out.
 std::vector<std::vector<std::wstring>> ReadWorkbookSource(const char* name);
@@ -87,6 +92,8 @@ public:
     std::vector<int> windowStates;  // 1 hide, 0 restore, in order
 };
 
+// The whole content of a file, empty when it cannot be read.
+std::string ReadFileBytes(const fs::path& path);
 // Output of a shell command.
 std::string Shell(const std::string& command);
 

@@ -113,12 +113,6 @@ bool PreviewShown()
     return false;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A grey page rendered by pdftoppm (binary PGM).
 struct Page {
     int width = 0, height = 0;
@@ -163,22 +157,8 @@ protected:
         folder = fs::path(KV_BINARY_DIR) / "test-work" / ("ccom-desktop-" + std::to_string(getpid()));
         fs::create_directories(folder);
         InstallShippedWorkbooks();
-        shippedSettings.Language() = 1;
         CMessageRecorder quiet;
-        {
-            CCom com;
-            com.languageTexts = &shippedTexts;
-            com.settings = &shippedSettings;
-            com.languageIndex = 1;
-            if (com.LoadOutputSettings(shippedSettings) != 0)
-                servicesUp = false;
-        }
-        CCom com;
-        com.languageTexts = &shippedTexts;
-        com.settings = &shippedSettings;
-        com.languageIndex = 1;
-        if (com.LoadLanguageTexts(shippedTexts) != 0)
-            servicesUp = false;
+        servicesUp = LoadShippedSetup(1, shippedSettings, shippedTexts);
     }
     static void TearDownTestSuite()
     {
@@ -391,7 +371,7 @@ TEST_F(CComDesktop, ExportDialogueWithAnOperator)
     exportReport(platform::IDYES,
                  {{"Save", "Return", ""}, {"^Confirmation$", "alt+y", ""}, {"Confirm Save As", "Escape", ""}},
                  "overwrite refused");
-    EXPECT_EQ(ReadFile(first), "keep me");
+    EXPECT_EQ(ReadFileBytes(first), "keep me");
     EXPECT_EQ(fs::path(CCom::LastExportName()), first);
 
     exportReport(platform::IDYES,

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +21,6 @@ using namespace kvtest;
 
 constexpr int GRAPH_WIDTH = 320;
 constexpr int GRAPH_HEIGHT = 240;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class CComOffice : public ::testing::Test {
 protected:
@@ -242,27 +235,8 @@ protected:
     {
         CComOffice::SetUpTestSuite();
         InstallShippedWorkbooks();
-        LanguageTexts english;
-        Settings loaded;
-        loaded.Language() = 1;
         CMessageRecorder quiet;
-        CWindowRecorder w;
-        {
-            CCom com;
-            com.languageTexts = &english;
-            com.settings = &loaded;
-            com.languageIndex = 1;
-            ASSERT_EQ(com.LoadOutputSettings(loaded), 0);
-        }
-        {
-            CCom com;
-            com.languageTexts = &english;
-            com.settings = &loaded;
-            com.languageIndex = 1;
-            ASSERT_EQ(com.LoadLanguageTexts(english), 0);
-        }
-        shippedSettings = loaded;
-        shippedTexts = english;
+        ASSERT_TRUE(LoadShippedSetup(1, shippedSettings, shippedTexts));
     }
 
     void SetUp() override
@@ -282,12 +256,10 @@ TEST_F(CComReports, EveryTemplateGetsTheTextsAndOnlyPictureTemplatesTheGraph)
         for (std::int32_t paper : {0, 1}) {
             const std::wstring templateName = CCom::TemplateName(hasPicture, paper);
             SCOPED_TRACE(platform::ToUtf8(templateName));
-            std::error_code ec;
-            fs::remove(GraphFilePath(), ec);
             // Without picture a graph file of an earlier measurement may lie
             // around; the report must not show it.
             WriteGraphFile(GRAPH_WIDTH, GRAPH_HEIGHT);
-            const std::string templateBytes = ReadFile(ProgramFolder() / templateName);
+            const std::string templateBytes = ReadFileBytes(ProgramFolder() / templateName);
 
             settings.PaperSize() = paper;
             const MeasurementRecord record = SampleMeasurement(settings.defaultSlots, hasPicture);
@@ -301,7 +273,7 @@ TEST_F(CComReports, EveryTemplateGetsTheTextsAndOnlyPictureTemplatesTheGraph)
             EXPECT_TRUE(boxes.boxes.empty());
             EXPECT_FALSE(fs::exists(asked));
             ASSERT_TRUE(fs::exists(saved));
-            EXPECT_EQ(ReadFile(ProgramFolder() / templateName), templateBytes) << "the template is never written";
+            EXPECT_EQ(ReadFileBytes(ProgramFolder() / templateName), templateBytes) << "the template is never written";
 
             // The report must carry the picture itself: without the graph
             // file a link would show nothing.
