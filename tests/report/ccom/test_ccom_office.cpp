@@ -191,20 +191,32 @@ TEST_F(CComOffice, LanguageTextsTakeRoundedKeysInRangeAndTheLastRowOfAKey)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(CComOffice, MissingWorkbookOrSheetIsShownOnceWithTheOfficesError)
+TEST_F(CComOffice, MissingWorkbookSheetOrCellIsShownOnceWithTheOfficesError)
 {
     texts.Set(100, L"The spreadsheet application refused the call.");
+    enum Job { OUTPUT, LANGUAGE, REPORT };
+    const auto program = [](const wchar_t* name) { return (ProgramFolder() / name).string(); };
     struct Case {
         const char* what;
         std::function<void()> prepare;
-        bool language;
+        Job job;
     };
     const Case cases[] = {
-        {"no Output.xls", [] { fs::remove(ProgramFolder() / "Output.xls"); }, false},
-        {"Output.xls without \"Other\"",
-         [] { MakeWorkbook((ProgramFolder() / "Output.xls").string(), {{L"Set", {{L"B1", 1.0}}, {}}}); }, false},
-        {"no Language.xls", [] { fs::remove(ProgramFolder() / "Language.xls"); }, true},
+        {"no Output.xls", [&] { fs::remove(program(L"Output.xls")); }, OUTPUT},
+        {"Output.xls without \"Other\"", [&] { MakeWorkbook(program(L"Output.xls"), {{L"Set", {{L"B1", 1.0}}, {}}}); },
+         OUTPUT},
+        {"no Language.xls", [&] { fs::remove(program(L"Language.xls")); }, LANGUAGE},
+        {"no template", [&] { fs::remove(program(L"Tornaview_1_1.xls")); }, REPORT},
+        {"a template without \"Box\"",
+         [&] { MakeWorkbook(program(L"Tornaview_1_1.xls"), {{L"Set", {}, {}}, {L"Round", {}, {}}}); }, REPORT},
+        {"a mapped address that is no cell",
+         [&] {
+             MakeWorkbook(program(L"Tornaview_1_1.xls"),
+                          {{L"Set", {{L"B1", 2.0}, {L"E1", L"NO CELL"}}, {}}, {L"Round", {}, {}}, {L"Box", {}, {}}});
+         },
+         REPORT},
     };
+    const MeasurementRecord record = SampleMeasurement(settings.defaultSlots, 0);
     for (const auto& c : cases) {
         c.prepare();
         boxes.boxes.clear();
@@ -215,8 +227,10 @@ TEST_F(CComOffice, MissingWorkbookOrSheetIsShownOnceWithTheOfficesError)
         std::int32_t status = 0;
         {
             CCom com;
-            Bind(com);
-            status = c.language ? com.LoadLanguageTexts(table) : com.LoadOutputSettings(target);
+            Bind(com, &record);
+            status = c.job == OUTPUT     ? com.LoadOutputSettings(target)
+                     : c.job == LANGUAGE ? com.LoadLanguageTexts(table)
+                                         : com.SaveReportAs((folder / "failed.xls").wstring());
         }
         EXPECT_LT(status, 0) << c.what << ": the office's HRESULT";
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
@@ -225,6 +239,7 @@ TEST_F(CComOffice, MissingWorkbookOrSheetIsShownOnceWithTheOfficesError)
         EXPECT_EQ(boxes.boxes[0].text, L" [" + std::to_wstring(status) + L"] " + texts[100]) << c.what;
         EXPECT_EQ(target.commentLineCount, 9) << c.what;
         EXPECT_EQ(table[0], L"kept") << c.what;
+        EXPECT_FALSE(fs::exists(folder / "failed.xls")) << c.what;
     }
 }
 
@@ -300,6 +315,61 @@ TEST_F(CComReports, EveryTemplateGetsTheTextsAndOnlyPictureTemplatesTheGraph)
             }
         }
     }
+}
+
+TEST_F(CComReports, CellMapTakesRoundedKeysInRangeAndTheLastRowOfAKey)
+{
+    // Round holds template texts where the map must leave the cell alone.
+    MakeWorkbook((ProgramFolder() / "Tornaview_1_1.xls").string(), {
+        {L"Set", {
+            {L"B1", 1.0}, {L"D1", L"A1"}, {L"E1", L"B1"},
+            {L"B2", 2.5}, {L"D2", L"A3"}, {L"E2", L" B3 "},         // key 3, address trimmed
+            {L"B3", 0.4}, {L"D3", L"A9"}, {L"E3", L"B9"},           // key 0: no row
+            {L"B4", 27.0}, {L"D4", L"A10"}, {L"E4", L"B10"},        // no such slot
+            {L"B5", L"2"}, {L"D5", L"A11"}, {L"E5", L"B11"},        // a text is no key
+            {L"B6", 2.0}, {L"D6", L"A2"}, {L"E6", L"C2"},
+            {L"B7", 2.0}, {L"D7", L"   "}, {L"E7", L"B2"},          // the later row wins, blank or not
+            {L"B8", 4.0}, {L"D8", L"A12"}, {L"E8", L"B12"},         // a comment line: empty text
+            {L"G1", 1.0}, {L"I1", L"D1"},
+            {L"G2", 5.0}, {L"I2", L"D2"},                           // no such slot in "other"
+            {L"G3", 4.4}, {L"I3", L"D4"},
+        }, {}},
+        {L"Round", {{L"A2", L"template A2"}, {L"C2", L"template C2"}, {L"A9", L"template A9"},
+                    {L"A10", L"template A10"}, {L"A11", L"template A11"}, {L"A12", L"template A12"},
+                    {L"D2", L"template D2"}},
+         {{L"TEXT_BOX_1_2", L"old"}, {L"TEXT_BOX_1_4", L"old"}, {L"OTHER_BOX_4", L"old"}}},
+        {L"Box", {}, {}},
+    });
+    settings.commentLineCount = 0;
+    const MeasurementRecord record = SampleMeasurement(settings.defaultSlots, 0);
+    const ReportTexts t = CCom::FillTexts(record, texts, 0, CLocale::DecimalSeparator());
+    {
+        CCom com;
+        Bind(com, &record);
+        ASSERT_EQ(com.SaveReportAs((folder / "mapped.xls").wstring()), 0);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << "the missing text boxes are skipped silently";
+    const WorkbookContents saved = ReadWorkbook((folder / "mapped.xls").string(), {
+        {L"Round", L"A1"}, {L"Round", L"B1"}, {L"Round", L"A2"}, {L"Round", L"B2"}, {L"Round", L"C2"},
+        {L"Round", L"A3"}, {L"Round", L"B3"}, {L"Round", L"A9"}, {L"Round", L"A10"}, {L"Round", L"A11"},
+        {L"Round", L"A12"}, {L"Round", L"D1"}, {L"Round", L"D2"}, {L"Round", L"D4"}});
+    const struct {
+        const wchar_t* cell;
+        std::wstring text;
+    } cells[] = {
+        {L"A1", t.title[0]},       {L"B1", t.comment[0]},      {L"A3", t.title[2]},
+        {L"B3", L"K. Tanaka"},
+        {L"A2", L"template A2"},   {L"B2", L"SHAFT-4711"},     {L"C2", L"template C2"},
+        {L"A9", L"template A9"},   {L"A10", L"template A10"},  {L"A11", L"template A11"},
+        {L"A12", L"template A12"}, {L"D1", t.other[0]},        {L"D2", L"template D2"},
+        {L"D4", t.other[3]},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(saved.Cell(L"Round", c.cell), c.text) << platform::ToUtf8(c.cell);
+    EXPECT_FALSE(t.title[0].empty() || t.comment[0].empty());
+    EXPECT_EQ(saved.TextBox(L"Round", L"TEXT_BOX_1_2"), L"Work") << "a box needs no cell";
+    EXPECT_EQ(saved.TextBox(L"Round", L"TEXT_BOX_1_4"), L"") << "boxes get empty texts too";
+    EXPECT_EQ(saved.TextBox(L"Round", L"OTHER_BOX_4"), texts[4]);
 }
 
 } // namespace
