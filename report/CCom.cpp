@@ -519,6 +519,11 @@ std::int32_t CCom::SaveReportAs(const std::wstring& path)
 {
     if (std::int32_t s = BuildReport(); s != 0)
         return s;
+    // Nobody is asked here, not even whether an existing file may go: the
+    // caller named it.
+    Progress();
+    if (std::int32_t s = excel.SetDisplayAlerts(0); s != 0)
+        return s;
     Progress();
     std::int32_t resultType = 0;
     if (std::int32_t s = excel.SaveWorkbookAs(CDoc::ReplaceExtension(path, L".xls"), &resultType); s != 0)

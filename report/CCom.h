@@ -56,7 +56,8 @@ public:
     std::int32_t ExportWorkbook();
 
     // Builds the report and saves it as path (its extension becomes ".xls")
-    // without asking anybody: the service tool's export.
+    // without asking anybody, replacing a file of that name: the service
+    // tool's export.
     std::int32_t SaveReportAs(const std::wstring& path);
 
     std::int32_t ShowPreview();

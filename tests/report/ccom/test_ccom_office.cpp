@@ -372,4 +372,18 @@ TEST_F(CComReports, CellMapTakesRoundedKeysInRangeAndTheLastRowOfAKey)
     EXPECT_EQ(saved.TextBox(L"Round", L"OTHER_BOX_4"), texts[4]);
 }
 
+TEST_F(CComReports, SaveReportAsReplacesAnExistingFileWithoutAsking)
+{
+    const fs::path target = folder / "again.xls";
+    { std::ofstream(target) << "an earlier export"; }
+    const MeasurementRecord record = SampleMeasurement(settings.defaultSlots, 0);
+    {
+        CCom com;
+        Bind(com, &record);
+        EXPECT_EQ(com.SaveReportAs(target.wstring()), 0);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(ReadWorkbook(target.string(), {}).sheetNames, std::vector<std::wstring>{L"Round"});
+}
+
 } // namespace
