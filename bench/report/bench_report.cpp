@@ -213,7 +213,6 @@ int main(int argc, char** argv)
     std::vector<double> comExport, officeExport;
     office::COfficeHost::Instance().Acquire();
     for (int r = 0; r < rounds; ++r) {
-        fs::remove(folder / "exported.xls");  // with alerts on, an existing file would be kept
         comExport.push_back(Timed([&] {
             CCom com;
             com.languageTexts = &texts;
