@@ -133,7 +133,6 @@ struct Page {
 Page RenderPage(const fs::path& pdf, const fs::path& stem)
 {
     Shell("pdftoppm -r 60 -gray -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + stem.string() + "'");
-    Shell("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + stem.string() + "'");
     std::ifstream in(stem.string() + ".pgm", std::ios::binary);
     std::string magic;
     int maxValue = 0;
