@@ -11,13 +11,15 @@
 //             on, so the graph is placed), store it as an Excel 97
 //             workbook, close it.
 //
-// Rounds alternate the two sides so that drift hits both; medians are
-// printed with the ratio CCom / office.
+// For reference the start-up reads are also made directly on UNO, one cell
+// at a time as the report side makes them. Rounds alternate the sides so
+// that drift hits all; medians are printed with the ratio CCom / office.
 //
 //   build-dir/bin/bench_report [rounds]
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,15 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include "pictures/BitmapFile.h"
@@ -66,9 +77,11 @@ void Require(bool ok, const char* what)
 
 fs::path ProgramFile(const char* name) { return fs::path(platform::ProgramFolder()) / name; }
 
+using DocumentWork = std::function<void(const Reference<sheet::XSpreadsheets>&)>;
+
 // The office alone: load a file as the program's server does, optionally
-// store it, close it.
-void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& storeAs)
+// work on it or store it, close it.
+void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& storeAs, const DocumentWork& work = {})
 {
     auto connection = office::COfficeHost::Instance().Acquire();
     Require(connection != nullptr, "starting the office");
@@ -82,6 +95,8 @@ void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& s
     load.getArray()[2].Value <<= sal_Int16(0);
     Reference<lang::XComponent> doc = loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, load);
     Require(doc.is(), "loading a workbook");
+    if (work)
+        work(Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets());
     if (!storeAs.empty()) {
         uno::Sequence<beans::PropertyValue> store(2);
         store.getArray()[0].Name = "FilterName";
@@ -91,6 +106,64 @@ void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& s
         Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->storeToURL(office::FileUrl(storeAs), store);
     }
     Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
+
+// One cell read as the report side reads it, directly on UNO: the sheet and
+// the cell found by name, then the cell's type and its number or text.
+double ReadCell(const Reference<sheet::XSpreadsheets>& sheets, const char* sheetName, const std::string& address)
+{
+    Reference<sheet::XSpreadsheet> sheet(sheets->getByName(rtl::OUString::createFromAscii(sheetName)),
+                                         UNO_QUERY_THROW);
+    Reference<table::XCell> cell =
+        sheet->getCellRangeByName(rtl::OUString::createFromAscii(address.c_str()))->getCellByPosition(0, 0);
+    if (cell->getType() == table::CellContentType_TEXT) {
+        Reference<text::XText>(cell, UNO_QUERY_THROW)->getString();
+        return 0;
+    }
+    return cell->getValue();
+}
+
+int UsedRows(const Reference<sheet::XSpreadsheets>& sheets, const char* sheetName)
+{
+    Reference<sheet::XSpreadsheet> sheet(sheets->getByName(rtl::OUString::createFromAscii(sheetName)),
+                                         UNO_QUERY_THROW);
+    Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    Reference<sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+    used->gotoStartOfUsedArea(false);
+    used->gotoEndOfUsedArea(true);
+    const auto a = Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+    return a.EndRow - a.StartRow + 1;
+}
+
+// The reads of LoadOutputSettings and LoadLanguageTexts (English), one by one.
+void ReadOutputCellByCell(const Reference<sheet::XSpreadsheets>& sheets)
+{
+    const int rows = UsedRows(sheets, "Other");
+    for (int i = 1; i <= rows; ++i) {
+        if (CCom::RoundKey(ReadCell(sheets, "Other", "B" + std::to_string(i))) < 1)
+            continue;
+        for (int j = 0; j < PARAMETER_COUNT; ++j) {
+            for (int k = 0; k < RESULT_SET_COUNT; ++k)
+                ReadCell(sheets, "Other", std::string(1, char('E' + k)) + std::to_string(i + j));
+        }
+        break;
+    }
+    const int setRows = UsedRows(sheets, "Set");
+    for (int row = 1; row <= setRows; ++row) {
+        const int key = CCom::RoundKey(ReadCell(sheets, "Set", "B" + std::to_string(row)));
+        if (key == 1 || key == 2)
+            ReadCell(sheets, "Set", "D" + std::to_string(row));
+    }
+}
+
+void ReadLanguageCellByCell(const Reference<sheet::XSpreadsheets>& sheets)
+{
+    const int rows = UsedRows(sheets, "Language");
+    for (int row = 1; row <= rows; ++row) {
+        const int key = CCom::RoundKey(ReadCell(sheets, "Language", "A" + std::to_string(row)));
+        if (key >= 1 && key <= LANGUAGE_TEXT_COUNT)
+            ReadCell(sheets, "Language", "C" + std::to_string(row));
+    }
 }
 
 struct StartupTimes {
@@ -121,15 +194,16 @@ StartupTimes StartupWithCCom(Settings& settings, LanguageTexts& texts)
     return {Ms(t0, t1), Ms(t1, t2)};
 }
 
-StartupTimes StartupOfficeAlone()
+// The office alone, or with the same reads made directly on UNO.
+StartupTimes StartupOfficeAlone(bool cellByCell)
 {
     office::COfficeHost::Instance().Shutdown();
     const auto t0 = Clock::now();
     Require(office::COfficeHost::Instance().Acquire() != nullptr, "starting the office");
     const auto started = Clock::now();
-    LoadStoreClose(ProgramFile("Output.xls"), 4, {});
+    LoadStoreClose(ProgramFile("Output.xls"), 4, {}, cellByCell ? DocumentWork(ReadOutputCellByCell) : nullptr);
     const auto t1 = Clock::now();
-    LoadStoreClose(ProgramFile("Language.xls"), 4, {});
+    LoadStoreClose(ProgramFile("Language.xls"), 4, {}, cellByCell ? DocumentWork(ReadLanguageCellByCell) : nullptr);
     const auto t2 = Clock::now();
     return {Ms(t0, t1), Ms(t1, t2), Ms(t0, started)};
 }
@@ -171,35 +245,38 @@ int main(int argc, char** argv)
                 == 0,
             "writing the graph file");
 
-    // Start-up work, cold office each round.
+    // Start-up work, cold office each round: CCom, the office alone, and
+    // the office with the same reads made directly on UNO (for reference:
+    // what reading cell by cell costs without the automation layer).
     Settings settings;
     settings.Language() = 1;
     LanguageTexts texts;
-    std::vector<double> comOutput, comLanguage, officeOutput, officeLanguage, officeStart;
+    enum Side { COM, ALONE, CELLS, SIDES };
+    std::array<std::vector<double>, SIDES> output, language, total;
+    std::vector<double> officeStart;
     for (int r = 0; r < rounds; ++r) {
-        const StartupTimes a = StartupWithCCom(settings, texts);
-        const StartupTimes b = StartupOfficeAlone();
-        comOutput.push_back(a.output);
-        comLanguage.push_back(a.language);
-        officeOutput.push_back(b.output);
-        officeLanguage.push_back(b.language);
-        officeStart.push_back(b.start);
-    }
-    std::vector<double> comTotal, officeTotal;
-    for (int r = 0; r < rounds; ++r) {
-        comTotal.push_back(comOutput[std::size_t(r)] + comLanguage[std::size_t(r)]);
-        officeTotal.push_back(officeOutput[std::size_t(r)] + officeLanguage[std::size_t(r)]);
+        const StartupTimes times[SIDES] = {StartupWithCCom(settings, texts), StartupOfficeAlone(false),
+                                           StartupOfficeAlone(true)};
+        for (int side = 0; side < SIDES; ++side) {
+            output[side].push_back(times[side].output);
+            language[side].push_back(times[side].language);
+            total[side].push_back(times[side].output + times[side].language);
+        }
+        officeStart.push_back(times[ALONE].start);
     }
     std::printf("start-up work, median of %d rounds (office started by the first workbook)\n", rounds);
-    std::printf("%-34s %10s %10s %7s\n", "", "CCom ms", "office ms", "ratio");
-    auto row = [](const char* what, double com, double alone) {
-        std::printf("%-34s %10.1f %10.1f %7.2f\n", what, com, alone, alone > 0 ? com / alone : 0.0);
+    std::printf("%-34s %10s %10s %7s %14s\n", "", "CCom ms", "office ms", "ratio", "UNO cells ms");
+    auto row = [](const char* what, double com, double alone, double cells) {
+        std::printf("%-34s %10.1f %10.1f %7.2f", what, com, alone, alone > 0 ? com / alone : 0.0);
+        if (cells > 0)
+            std::printf(" %14.1f", cells);
+        std::printf("\n");
     };
-    row("Output.xls (with the office start)", Median(comOutput), Median(officeOutput));
-    row("Language.xls (warm office)", Median(comLanguage), Median(officeLanguage));
+    row("Output.xls (with the office start)", Median(output[COM]), Median(output[ALONE]), Median(output[CELLS]));
+    row("Language.xls (warm office)", Median(language[COM]), Median(language[ALONE]), Median(language[CELLS]));
     std::printf("%-34s %10s %10.1f\n", "  of which the office's start", "", Median(officeStart));
-    const double startupRatio = Median(comTotal) / Median(officeTotal);
-    row("total", Median(comTotal), Median(officeTotal));
+    const double startupRatio = Median(total[COM]) / Median(total[ALONE]);
+    row("total", Median(total[COM]), Median(total[ALONE]), Median(total[CELLS]));
 
     // One export of a picture report, warm office.
     MeasurementRecord record;
@@ -226,7 +303,7 @@ int main(int argc, char** argv)
     std::printf("\nexport of a picture report, median of %d rounds (warm office)\n", rounds);
     std::printf("%-34s %10s %10s %7s\n", "", "CCom ms", "office ms", "ratio");
     const double exportRatio = Median(comExport) / Median(officeExport);
-    row("SaveReportAs / load+store+close", Median(comExport), Median(officeExport));
+    row("SaveReportAs / load+store+close", Median(comExport), Median(officeExport), 0);
 
     std::printf("\nstart-up ratio: %.2f   (goal <= 1.50)\nexport ratio:   %.2f\n", startupRatio, exportRatio);
     fs::remove_all(folder);
