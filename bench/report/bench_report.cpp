@@ -234,7 +234,11 @@ int main(int argc, char** argv)
 
     // Private user folders: the graph file goes to XDG_DATA_HOME, where the
     // picture template's macro looks for it.
-    const fs::path folder = fs::temp_directory_path() / ("kv-bench-report-" + std::to_string(getpid()));
+    static const fs::path folder = fs::temp_directory_path() / ("kv-bench-report-" + std::to_string(getpid()));
+    std::atexit([] {  // also after a failed step
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    });
     fs::create_directories(folder / "data" / "KV-150Comm");
     fs::create_directories(folder / "config");
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
@@ -306,6 +310,5 @@ int main(int argc, char** argv)
     row("SaveReportAs / load+store+close", Median(comExport), Median(officeExport), 0);
 
     std::printf("\nstart-up ratio: %.2f   (goal <= 1.50)\nexport ratio:   %.2f\n", startupRatio, exportRatio);
-    fs::remove_all(folder);
     return 0;
 }
