@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include <com/sun/star/awt/MessageBoxButtons.hpp>
@@ -32,6 +34,7 @@
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -120,6 +123,69 @@ Reference<container::XIndexAccess> ShapesOf(const Reference<sheet::XSpreadsheet>
 
 } // namespace
 
+// ------------------------------------------------------------------ read cache
+
+struct CReadCache {
+    struct Sheet {
+        bool valuesLoaded = false;
+        sal_Int32 startColumn = 0, startRow = 0;
+        Sequence<Sequence<Any>> data;          // the used area's values
+        Sequence<Sequence<OUString>> formulas; // and what was typed into it
+        bool shapesLoaded = false;
+        std::vector<std::pair<OUString, Reference<drawing::XShape>>> shapes;
+    };
+    using Key = std::pair<const void*, OUString>;  // document, sheet name
+
+    std::mutex mutex;
+    std::map<Key, Sheet> sheets;
+    std::map<Key, Reference<sheet::XSpreadsheet>> sheetsByName;
+
+    void Forget()
+    {
+        std::lock_guard lock(mutex);
+        sheets.clear();
+        sheetsByName.clear();
+    }
+};
+
+namespace {
+
+CReadCache& CacheOf(COfficeSession& session)
+{
+    std::lock_guard lock(session.mutex);
+    if (!session.readCache)
+        session.readCache = std::make_shared<CReadCache>();
+    return *session.readCache;
+}
+
+// A single cell's address as "B7" (letters, then digits), within the
+// columns and rows every sheet has; nothing else is taken apart here.
+std::optional<std::pair<sal_Int32, sal_Int32>> SimpleCellAddress(const std::wstring& address)
+{
+    std::size_t i = 0;
+    sal_Int32 column = 0;
+    while (i < address.size() && ((address[i] >= L'A' && address[i] <= L'Z') || (address[i] >= L'a' && address[i] <= L'z'))) {
+        column = column * 26 + (std::towupper(address[i]) - L'A' + 1);
+        if (++i > 3 || column > 1024)
+            return std::nullopt;
+    }
+    if (i == 0 || i == address.size())
+        return std::nullopt;
+    sal_Int32 row = 0;
+    for (; i < address.size(); ++i) {
+        if (address[i] < L'0' || address[i] > L'9')
+            return std::nullopt;
+        row = row * 10 + (address[i] - L'0');
+        if (row > 1048576)
+            return std::nullopt;
+    }
+    if (row < 1)
+        return std::nullopt;
+    return std::make_pair(column - 1, row - 1);
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ session
 
 void COfficeSession::CloseDocuments()
@@ -128,6 +194,8 @@ void COfficeSession::CloseDocuments()
     {
         std::lock_guard lock(mutex);
         open.swap(documents);
+        if (readCache)
+            readCache->Forget();
     }
     for (auto& document : open) {
         try {
@@ -278,6 +346,13 @@ public:
         : COfficeObject(std::move(s)), document_(std::move(document)), sheet_(std::move(sheet)),
           range_(std::move(range)), rowsView_(rowsView) {}
 
+    // One cell of a sheet known by name: its value may come from the read
+    // cache, and the office's range is made only when something needs it.
+    CRange(std::shared_ptr<COfficeSession> s, Reference<uno::XInterface> document,
+           Reference<sheet::XSpreadsheet> sheet, OUString sheetName, OUString address, sal_Int32 column, sal_Int32 row)
+        : COfficeObject(std::move(s)), document_(std::move(document)), sheet_(std::move(sheet)), rowsView_(false),
+          sheetName_(std::move(sheetName)), address_(std::move(address)), column_(column), row_(row) {}
+
 protected:
     enum : DISPID { SELECT = 1, VALUE, ROWS, COUNT };
     std::span<const Member> Members() const override
@@ -295,7 +370,7 @@ protected:
             if (!view.is())
                 return DISP_E_EXCEPTION;
             view->setActiveSheet(sheet_);
-            Reference<view::XSelectionSupplier>(view, UNO_QUERY_THROW)->select(Any(range_));
+            Reference<view::XSelectionSupplier>(view, UNO_QUERY_THROW)->select(Any(Range()));
             *result = VARIANT::Bool(true);
             return S_OK;
         }
@@ -348,12 +423,68 @@ private:
         }
     }
 
+    Reference<table::XCellRange> Range()
+    {
+        if (!range_.is()) {
+            range_ = sheet_->getCellRangeByName(address_);
+            if (!range_.is())
+                throw uno::RuntimeException("no such cell: " + address_);
+        }
+        return range_;
+    }
+
+    // The value of one cell of a named sheet from the read cache: the
+    // sheet's used area is read once (values and typed contents), until
+    // the next write.
+    std::optional<VARIANT> CachedValue()
+    {
+        if (sheetName_.isEmpty())
+            return std::nullopt;
+        CReadCache& cache = CacheOf(*session_);
+        std::lock_guard lock(cache.mutex);
+        CReadCache::Sheet& sheet = cache.sheets[{document_.get(), sheetName_}];
+        if (!sheet.valuesLoaded) {
+            Reference<sheet::XSheetCellCursor> cursor = sheet_->createCursor();
+            Reference<sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+            used->gotoStartOfUsedArea(false);
+            used->gotoEndOfUsedArea(true);
+            const auto a = Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+            sheet.startColumn = a.StartColumn;
+            sheet.startRow = a.StartRow;
+            sheet.data = Reference<sheet::XCellRangeData>(cursor, UNO_QUERY_THROW)->getDataArray();
+            sheet.formulas = Reference<sheet::XCellRangeFormula>(cursor, UNO_QUERY_THROW)->getFormulaArray();
+            sheet.valuesLoaded = true;
+            // Reading computes the formulas, and a formula may run a macro
+            // that changes the sheet's drawing: names are looked up afresh.
+            for (auto& [key, other] : cache.sheets)
+                if (key.first == document_.get())
+                    other.shapesLoaded = false;
+        }
+        const sal_Int32 r = row_ - sheet.startRow, c = column_ - sheet.startColumn;
+        if (r < 0 || c < 0 || r >= sheet.data.getLength() || c >= sheet.data[r].getLength())
+            return VARIANT{};  // outside the used area: empty
+        const Any& value = sheet.data[r][c];
+        double number;
+        OUString text;
+        if (value >>= number)
+            return VARIANT::R8(number);
+        if ((value >>= text) && !text.isEmpty())
+            return VARIANT::Bstr(FromOUString(text));
+        const bool typed = r < sheet.formulas.getLength() && c < sheet.formulas[r].getLength()
+                           && !sheet.formulas[r][c].isEmpty();
+        if (!typed)
+            return VARIANT{};  // an empty cell
+        return std::nullopt;   // a formula with an empty or failed result: ask the cell
+    }
+
     // The value of the range's first cell. One call for the common case: the
     // range's data array holds a number or a text; only an empty text needs
     // a second look (an empty cell, or a formula).
     VARIANT ReadValue()
     {
-        Reference<sheet::XCellRangeData> data(range_, UNO_QUERY);
+        if (std::optional<VARIANT> cached = CachedValue())
+            return *cached;
+        Reference<sheet::XCellRangeData> data(Range(), UNO_QUERY);
         if (data.is()) {
             const Sequence<Sequence<Any>> rows = data->getDataArray();
             if (rows.getLength() > 0 && rows[0].getLength() > 0) {
@@ -371,6 +502,9 @@ private:
 
     HRESULT PutValue(const VARIANT& value)
     {
+        // A write may change any formula of the document.
+        CacheOf(*session_).Forget();
+        Range();
         // A single cell is its own range: write it without looking further.
         if (value.vt == VT_BSTR) {
             Reference<text::XText> text(range_, UNO_QUERY);
@@ -412,13 +546,17 @@ private:
     Reference<sheet::XSpreadsheet> sheet_;
     Reference<table::XCellRange> range_;
     bool rowsView_;
+    OUString sheetName_;  // empty: not a cell of a named sheet, no cache
+    OUString address_;
+    sal_Int32 column_ = 0;
+    sal_Int32 row_ = 0;
 };
 
 class CWorksheet final : public COfficeObject {
 public:
     CWorksheet(std::shared_ptr<COfficeSession> s, Reference<uno::XInterface> document,
-               Reference<sheet::XSpreadsheet> sheet)
-        : COfficeObject(std::move(s)), document_(std::move(document)), sheet_(std::move(sheet)) {}
+               Reference<sheet::XSpreadsheet> sheet, OUString name)
+        : COfficeObject(std::move(s)), document_(std::move(document)), sheet_(std::move(sheet)), name_(std::move(name)) {}
 
 protected:
     enum : DISPID { SELECT = 1, RANGE, DRAWINGOBJECTS, DELETE, PRINTPREVIEW, PRINTOUT, USEDRANGE };
@@ -447,7 +585,13 @@ protected:
         case RANGE: {
             if (!NeedsArgs(args, 1))
                 return DISP_E_BADPARAMCOUNT;
-            Reference<table::XCellRange> range = sheet_->getCellRangeByName(ToOUString(VariantText(args[0])));
+            const std::wstring address = VariantText(args[0]);
+            if (const auto cell = SimpleCellAddress(address); cell && !name_.isEmpty()) {
+                *result = Object(std::make_shared<CRange>(session_, document_, sheet_, name_, ToOUString(address),
+                                                          cell->first, cell->second));
+                return S_OK;
+            }
+            Reference<table::XCellRange> range = sheet_->getCellRangeByName(ToOUString(address));
             if (!range.is())
                 return DISP_E_EXCEPTION;
             *result = Object(std::make_shared<CRange>(session_, document_, sheet_, range, false));
@@ -459,6 +603,7 @@ protected:
             Reference<container::XIndexAccess> sheets(Sheets(), UNO_QUERY_THROW);
             if (sheets->getCount() <= 1)
                 return XL_E_RUNTIME;  // a workbook keeps at least one sheet
+            CacheOf(*session_).Forget();
             Sheets()->removeByName(Reference<container::XNamed>(sheet_, UNO_QUERY_THROW)->getName());
             *result = VARIANT::Bool(true);
             return S_OK;
@@ -491,26 +636,53 @@ private:
     {
         if (!NeedsArgs(args, 1))
             return DISP_E_BADPARAMCOUNT;
-        Reference<container::XIndexAccess> shapes = ShapesOf(sheet_);
-        const sal_Int32 count = shapes->getCount();
         if (args[0].vt == VT_I4 || args[0].vt == VT_R8) {
+            Reference<container::XIndexAccess> shapes = ShapesOf(sheet_);
             const auto index = static_cast<sal_Int32>(args[0].vt == VT_I4 ? args[0].lVal : args[0].dblVal);
-            if (index < 1 || index > count)
+            if (index < 1 || index > shapes->getCount())
                 return DISP_E_EXCEPTION;
             Reference<drawing::XShape> shape(shapes->getByIndex(index - 1), UNO_QUERY_THROW);
             *result = Object(std::make_shared<CDrawingObject>(session_, shape));
             return S_OK;
         }
         const OUString name = ToOUString(VariantText(args[0]));
-        for (sal_Int32 i = 0; i < count; ++i) {
-            Reference<container::XNamed> named(shapes->getByIndex(i), UNO_QUERY);
-            if (named.is() && named->getName().equalsIgnoreAsciiCase(name)) {
-                *result = Object(std::make_shared<CDrawingObject>(
-                    session_, Reference<drawing::XShape>(named, UNO_QUERY_THROW)));
-                return S_OK;
+        Reference<drawing::XShape> found;
+        if (!name_.isEmpty()) {
+            // The names of the sheet's shapes are read once: a report asks
+            // for some fifty boxes, most of which a template may not have.
+            CReadCache& cache = CacheOf(*session_);
+            std::lock_guard lock(cache.mutex);
+            CReadCache::Sheet& sheet = cache.sheets[{document_.get(), name_}];
+            if (!sheet.shapesLoaded) {
+                sheet.shapes.clear();
+                Reference<container::XIndexAccess> shapes = ShapesOf(sheet_);
+                const sal_Int32 count = shapes->getCount();
+                for (sal_Int32 i = 0; i < count; ++i) {
+                    Reference<container::XNamed> named(shapes->getByIndex(i), UNO_QUERY);
+                    if (named.is())
+                        sheet.shapes.emplace_back(named->getName(), Reference<drawing::XShape>(named, UNO_QUERY));
+                }
+                sheet.shapesLoaded = true;
+            }
+            for (const auto& [shapeName, shape] : sheet.shapes) {
+                if (shape.is() && shapeName.equalsIgnoreAsciiCase(name)) {
+                    found = shape;
+                    break;
+                }
+            }
+        } else {
+            Reference<container::XIndexAccess> shapes = ShapesOf(sheet_);
+            const sal_Int32 count = shapes->getCount();
+            for (sal_Int32 i = 0; i < count && !found.is(); ++i) {
+                Reference<container::XNamed> named(shapes->getByIndex(i), UNO_QUERY);
+                if (named.is() && named->getName().equalsIgnoreAsciiCase(name))
+                    found.set(named, UNO_QUERY);
             }
         }
-        return DISP_E_EXCEPTION;
+        if (!found.is())
+            return DISP_E_EXCEPTION;
+        *result = Object(std::make_shared<CDrawingObject>(session_, found));
+        return S_OK;
     }
 
     HRESULT PrintOut()
@@ -604,6 +776,7 @@ private:
 
     Reference<uno::XInterface> document_;
     Reference<sheet::XSpreadsheet> sheet_;
+    OUString name_;  // empty when the sheet was asked for by number
 };
 
 class CWorkbook final : public COfficeObject {
@@ -628,6 +801,7 @@ protected:
         case SAVEAS:
             return SaveAs(args, result);
         case CLOSE: {
+            CacheOf(*session_).Forget();
             try {
                 Reference<util::XCloseable>(document_, UNO_QUERY_THROW)->close(true);
             } catch (const lang::DisposedException&) {
@@ -652,6 +826,7 @@ private:
             sheets_ = Reference<sheet::XSpreadsheetDocument>(document_, UNO_QUERY_THROW)->getSheets();
         const Reference<sheet::XSpreadsheets>& sheets = sheets_;
         Reference<sheet::XSpreadsheet> sheet;
+        OUString name;  // stays empty for a sheet asked for by number
         if (args[0].vt == VT_I4 || args[0].vt == VT_R8) {
             Reference<container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
             const auto index = static_cast<sal_Int32>(args[0].vt == VT_I4 ? args[0].lVal : args[0].dblVal);
@@ -659,15 +834,23 @@ private:
                 return DISP_E_EXCEPTION;
             byIndex->getByIndex(index - 1) >>= sheet;
         } else {
-            try {
-                sheets->getByName(ToOUString(VariantText(args[0]))) >>= sheet;
-            } catch (const container::NoSuchElementException&) {
-                return DISP_E_EXCEPTION;
+            name = ToOUString(VariantText(args[0]));
+            CReadCache& cache = CacheOf(*session_);
+            std::lock_guard lock(cache.mutex);
+            Reference<sheet::XSpreadsheet>& known = cache.sheetsByName[{document_.get(), name}];
+            if (!known.is()) {
+                try {
+                    sheets->getByName(name) >>= known;
+                } catch (const container::NoSuchElementException&) {
+                    cache.sheetsByName.erase({document_.get(), name});
+                    return DISP_E_EXCEPTION;
+                }
             }
+            sheet = known;
         }
         if (!sheet.is())
             return DISP_E_EXCEPTION;
-        *result = Object(std::make_shared<CWorksheet>(session_, document_, sheet));
+        *result = Object(std::make_shared<CWorksheet>(session_, document_, sheet, name));
         return S_OK;
     }
 
@@ -748,6 +931,7 @@ protected:
         // (the picture templates place the graph with one); any other file
         // opens with macros off.
         const sal_Int16 macros = IsProgramFolderFile(path) ? 4 /* ALWAYS_EXECUTE_NO_WARN */ : 0 /* NEVER_EXECUTE */;
+        CacheOf(*session_).Forget();
         Reference<frame::XComponentLoader> loader(session_->connection->Desktop(), UNO_QUERY_THROW);
         Reference<lang::XComponent> document = loader->loadComponentFromURL(
             FileUrl(path), "_blank", 0,

@@ -18,6 +18,8 @@
 
 namespace office {
 
+struct CReadCache;
+
 // What one Application object shares with the objects it hands out.
 struct COfficeSession {
     std::shared_ptr<COfficeConnection> connection;
@@ -26,6 +28,10 @@ struct COfficeSession {
     bool quit = false;
     std::mutex mutex;
     std::vector<css::uno::Reference<css::lang::XComponent>> documents;  // opened here, not yet closed
+    // What has been read of the open documents' sheets (cell values, shape
+    // names), so a report's many single-cell reads cost one office call per
+    // sheet. Any write, deletion, open or close forgets it.
+    std::shared_ptr<CReadCache> readCache;
 
     // Closes every document this session opened, unsaved.
     void CloseDocuments();
