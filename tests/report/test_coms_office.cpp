@@ -116,6 +116,39 @@ TEST_F(CComSOffice, WritesCutsDownAndSavesAsXls)
     EXPECT_EQ(contents.TextBox(L"Round", L"OTHER_BOX_1"), L"other");
 }
 
+// Reads are answered from what the server read of the sheet; a write, a
+// deleted sheet or a reopened workbook must never leave an old value behind.
+TEST_F(CComSOffice, ReadsAfterWritesAndDeletionsSeeTheWorkbookAsItIs)
+{
+    CComS excel;
+    Open(excel);
+    std::wstring text;
+    double number = 0;
+    ASSERT_EQ(excel.GetCellValue(L"Round", L"C5", &text, &number), 0);
+    ASSERT_EQ(excel.SetCellValue(L"Round", L"C5", L"new text"), 0);
+    ASSERT_EQ(excel.SetCellValue(L"Round", L"AA300", L"far away"), 0);  // beyond what was read before
+    EXPECT_EQ(excel.GetCellValue(L"Round", L"C5", &text, &number), 0);
+    EXPECT_EQ(text, L"new text");
+    EXPECT_EQ(excel.GetCellValue(L"Round", L"AA300", &text, &number), 0);
+    EXPECT_EQ(text, L"far away");
+    EXPECT_EQ(excel.SetDrawingText(L"Round", L"TEXT_BOX_1_1", L"box"), 0);
+
+    ASSERT_EQ(excel.DeleteSheet(L"Set"), 0);
+    excel.quiet = 1;
+    EXPECT_EQ(excel.GetCellValue(L"Set", L"B7", &text, &number), DISP_E_EXCEPTION_VALUE);
+    excel.quiet = 0;
+
+    // The same file opened again shows what the file holds.
+    ASSERT_EQ(excel.SetDisplayAlerts(0), 0);
+    ASSERT_EQ(excel.CloseWorkbook(), 0);
+    ASSERT_EQ(excel.OpenWorkbook(Template()), 0);
+    EXPECT_EQ(excel.GetCellValue(L"Round", L"C5", &text, &number), 0);
+    EXPECT_EQ(text, L"Grüße 日本語");
+    EXPECT_EQ(excel.GetCellValue(L"Set", L"B7", &text, &number), 0);
+    EXPECT_EQ(number, 7.0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(CComSOffice, MissingThingsFailWithTheExceptionResult)
 {
     CComS excel;
