@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -36,20 +37,37 @@ constexpr int GRAPH_HEIGHT = 360;
 // The simulated operator: waits for a visible window by its title and
 // answers it with keys or typed text.
 struct COperator {
+    static std::vector<std::string> VisibleWindows(const std::string& title)
+    {
+        std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
+        std::vector<std::string> found;
+        for (std::string id; ids >> id;)
+            found.push_back(id);
+        return found;
+    }
     static std::string WaitForWindow(const std::string& title)
     {
         for (int i = 0; i < 600; ++i) {
-            std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
-            std::string id;
-            if (ids >> id)
-                return id;
+            const auto found = VisibleWindows(title);
+            if (!found.empty())
+                return found.front();
             usleep(100 * 1000);
         }
         return {};
     }
+    static bool IsVisible(const std::string& window, const std::string& title)
+    {
+        const auto found = VisibleWindows(title);
+        return std::find(found.begin(), found.end(), window) != found.end();
+    }
+    // The keys go only to the window itself: when it has gone (or is
+    // going) by the time they would be sent, nothing is sent, so a late
+    // answer never lands in the spreadsheet's own window (alt+y there
+    // opens a menu that holds the office).
     static void Keys(const std::string& window, const std::string& keys)
     {
-        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --delay 50 " + keys);
+        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null && [ \"$(xdotool getwindowfocus 2>/dev/null)\" = "
+              + window + " ] && xdotool key --delay 50 " + keys);
     }
     static void Type(const std::string& window, const std::string& text)
     {
@@ -70,8 +88,18 @@ class COperatorScript {
 public:
     explicit COperatorScript(std::vector<Answer> answers)
         : thread_([answers = std::move(answers), this] {
-              for (const auto& a : answers) {
+              for (std::size_t k = 0; k < answers.size(); ++k) {
+                  const Answer& a = answers[k];
+                  // The flow has moved on once a later answer's window shows.
+                  auto movedOn = [&] {
+                      for (std::size_t later = k + 1; later < answers.size(); ++later)
+                          if (!COperator::VisibleWindows(answers[later].window).empty())
+                              return true;
+                      return false;
+                  };
                   const std::string window = COperator::WaitForWindow(a.window);
+                  std::fprintf(stderr, "operator: window \"%s\" is %s\n", a.window.c_str(),
+                               window.empty() ? "missing" : window.c_str());
                   if (window.empty()) {
                       missed = a.window;
                       return;
@@ -81,6 +109,17 @@ public:
                       COperator::Type(window, a.typed);
                   }
                   COperator::Keys(window, a.keys);
+                  // Keys sent while the window was still taking the focus
+                  // can go astray: answer again until the window has gone,
+                  // so a missed key never leaves the office waiting.
+                  for (int tries = 0; tries < 20; ++tries) {
+                      usleep(1000 * 1000);
+                      if (!COperator::IsVisible(window, a.window) || movedOn())
+                          break;
+                      std::fprintf(stderr, "operator: \"%s\" still there, %s again\n", a.window.c_str(),
+                                   a.keys.c_str());
+                      COperator::Keys(window, a.keys);
+                  }
               }
           })
     {
