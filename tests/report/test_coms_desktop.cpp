@@ -26,11 +26,13 @@
 #include "report/CComS.h"
 #include "tests/platform/office/OfficeFixtures.h"
 #include "tests/report/MessageRecorder.h"
+#include "tests/report/Operator.h"
 #include "tests/services/Services.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kvtest::COperator;
 using namespace ::com::sun::star;
 
 std::string Shell(const std::string& command)
@@ -45,30 +47,6 @@ std::string Shell(const std::string& command)
     }
     return out;
 }
-
-// The simulated operator: finds a visible window by its title and types.
-struct COperator {
-    // Waits until a visible window whose title matches appears; its id.
-    static std::string WaitForWindow(const std::string& title)
-    {
-        for (int i = 0; i < 600; ++i) {
-            std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
-            std::string id;
-            if (ids >> id)
-                return id;
-            usleep(100 * 1000);
-        }
-        return {};
-    }
-    static void Keys(const std::string& window, const std::string& keys)
-    {
-        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --delay 50 " + keys);
-    }
-    static void Type(const std::string& window, const std::string& text)
-    {
-        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool type --delay 20 '" + text + "'");
-    }
-};
 
 // True while some frame of the office shows a print preview (its controller
 // is no sheet view).
@@ -162,7 +140,7 @@ TEST_F(CComSDesktop, PreviewReturnsWhenTheOperatorClosesIt)
         }
         const std::string window = COperator::WaitForWindow("template");
         operatorClosed = true;
-        COperator::Keys(window, "Escape");
+        COperator::Keys(window, "Escape");  // the preview closes, its window stays
     });
     const std::int32_t status = excel.PreviewSheet(L"Round");
     const bool closedBeforeReturn = operatorClosed;
@@ -204,7 +182,7 @@ TEST_F(CComSDesktop, FilePickerGivesTheTypedNameOrNothingOnCancel)
         const std::string window = COperator::WaitForWindow("Save");
         COperator::Keys(window, "ctrl+a");
         COperator::Type(window, chosen);
-        COperator::Keys(window, "Return");
+        COperator::Answer(window, "Save", "Return");
     });
     std::wstring name = (folder / "Tornaview.xls").wstring();
     EXPECT_EQ(excel.AskSaveAsName(&name), 0);
@@ -213,7 +191,7 @@ TEST_F(CComSDesktop, FilePickerGivesTheTypedNameOrNothingOnCancel)
 
     std::thread cancelThread([&] {
         const std::string window = COperator::WaitForWindow("Save");
-        COperator::Keys(window, "Escape");
+        COperator::Answer(window, "Save", "Escape");
     });
     name = L"Tornaview.xls";
     EXPECT_EQ(excel.AskSaveAsName(&name), 0);
@@ -231,7 +209,7 @@ TEST_F(CComSDesktop, OverwritingAsksFirstAndARefusalKeepsTheFile)
     ASSERT_EQ(excel.SetVisible(1), 0);
     std::thread operatorThread([&] {
         const std::string window = COperator::WaitForWindow("Confirm Save As");
-        COperator::Keys(window, "Escape");
+        COperator::Answer(window, "Confirm Save As", "Escape");
     });
     std::int32_t type = -1;
     EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);  // the refusal counts as success
@@ -244,7 +222,7 @@ TEST_F(CComSDesktop, OverwritingAsksFirstAndARefusalKeepsTheFile)
     // Yes replaces it.
     std::thread yesThread([&] {
         const std::string window = COperator::WaitForWindow("Confirm Save As");
-        COperator::Keys(window, "alt+y");  // Return would take the default, No
+        COperator::Answer(window, "Confirm Save As", "alt+y");  // Return would take the default, No
     });
     EXPECT_EQ(excel.SaveWorkbookAs(target.wstring(), &type), 0);
     yesThread.join();

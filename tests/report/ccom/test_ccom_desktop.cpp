@@ -24,6 +24,7 @@
 #include "platform/office/OfficeConnection.h"
 #include "results/CLocale.h"
 #include "tests/report/MessageRecorder.h"
+#include "tests/report/Operator.h"
 #include "tests/report/ccom/ReportFixtures.h"
 #include "tests/services/Services.h"
 
@@ -33,47 +34,6 @@ using namespace kvtest;
 
 constexpr int GRAPH_WIDTH = 480;
 constexpr int GRAPH_HEIGHT = 360;
-
-// The simulated operator: waits for a visible window by its title and
-// answers it with keys or typed text.
-struct COperator {
-    static std::vector<std::string> VisibleWindows(const std::string& title)
-    {
-        std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
-        std::vector<std::string> found;
-        for (std::string id; ids >> id;)
-            found.push_back(id);
-        return found;
-    }
-    static std::string WaitForWindow(const std::string& title)
-    {
-        for (int i = 0; i < 600; ++i) {
-            const auto found = VisibleWindows(title);
-            if (!found.empty())
-                return found.front();
-            usleep(100 * 1000);
-        }
-        return {};
-    }
-    static bool IsVisible(const std::string& window, const std::string& title)
-    {
-        const auto found = VisibleWindows(title);
-        return std::find(found.begin(), found.end(), window) != found.end();
-    }
-    // The keys go only to the window itself: when it has gone (or is
-    // going) by the time they would be sent, nothing is sent, so a late
-    // answer never lands in the spreadsheet's own window (alt+y there
-    // opens a menu that holds the office).
-    static void Keys(const std::string& window, const std::string& keys)
-    {
-        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null && [ \"$(xdotool getwindowfocus 2>/dev/null)\" = "
-              + window + " ] && xdotool key --delay 50 " + keys);
-    }
-    static void Type(const std::string& window, const std::string& text)
-    {
-        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool type --delay 20 '" + text + "'");
-    }
-};
 
 // One answer of the operator: the window it waits for, then the keys or
 // the text (replacing what the field holds) and Return.
@@ -108,18 +68,7 @@ public:
                       COperator::Keys(window, "ctrl+a");
                       COperator::Type(window, a.typed);
                   }
-                  COperator::Keys(window, a.keys);
-                  // Keys sent while the window was still taking the focus
-                  // can go astray: answer again until the window has gone,
-                  // so a missed key never leaves the office waiting.
-                  for (int tries = 0; tries < 20; ++tries) {
-                      usleep(1000 * 1000);
-                      if (!COperator::IsVisible(window, a.window) || movedOn())
-                          break;
-                      std::fprintf(stderr, "operator: \"%s\" still there, %s again\n", a.window.c_str(),
-                                   a.keys.c_str());
-                      COperator::Keys(window, a.keys);
-                  }
+                  COperator::Answer(window, a.window, a.keys, movedOn);
               }
           })
     {
