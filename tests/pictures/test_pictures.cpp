@@ -2,6 +2,8 @@
 // on real widgets of the offscreen platform.
 #include <gtest/gtest.h>
 
+#include "tests/Shell.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
@@ -242,19 +244,6 @@ TEST_F(BitmapFiles, LayoutByteForByte)
     EXPECT_EQ(ReadBytes(Path("1.bmp")).size(), 1082u);
 }
 
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            out.append(buf, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 TEST_F(BitmapFiles, ImageMagickReadsItPixelForPixel)
 {
     const PolarPicture source = MakePolarPicture(37, 23);  // odd width: padded rows, unused nibbles
@@ -263,8 +252,8 @@ TEST_F(BitmapFiles, ImageMagickReadsItPixelForPixel)
     p.picture.DrawPixels(source.pixels.data());
     ASSERT_EQ(p.picture.SaveBitmap(platform::FromUtf8(Path("graph.bmp"))), 0);
 
-    EXPECT_EQ(RunCommand("identify -format '%w %h %[channels]' " + Path("graph.bmp") + " 2>&1"), "37 23 srgb");
-    const std::string rgb = RunCommand("convert " + Path("graph.bmp") + " -depth 8 rgb:- 2>/dev/null");
+    EXPECT_EQ(kvtest::Shell("identify -format '%w %h %[channels]' " + Path("graph.bmp") + " 2>&1"), "37 23 srgb");
+    const std::string rgb = kvtest::Shell("convert " + Path("graph.bmp") + " -depth 8 rgb:- 2>/dev/null");
     ASSERT_EQ(rgb.size(), 37u * 23 * 3);
     const QImage& b = BitmapOf(p.picture);
     int mismatches = 0;

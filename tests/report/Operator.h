@@ -10,21 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/Shell.h"
+
 namespace kvtest {
 
 struct COperator {
-    static std::string Run(const std::string& command)
-    {
-        std::string out;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            std::size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-                out.append(buffer, n);
-            pclose(p);
-        }
-        return out;
-    }
+    static std::string Run(const std::string& command) { return Shell(command); }
     static std::vector<std::string> VisibleWindows(const std::string& title)
     {
         std::istringstream ids(Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));

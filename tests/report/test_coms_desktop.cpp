@@ -35,18 +35,7 @@ namespace fs = std::filesystem;
 using kvtest::COperator;
 using namespace ::com::sun::star;
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
+using kvtest::Shell;
 
 // True while some frame of the office shows a print preview (its controller
 // is no sheet view).

@@ -331,17 +331,5 @@ std::string ReadFileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
 
 } // namespace kvtest

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "tests/Shell.h"
 #include <utility>
 #include <vector>
 
@@ -94,7 +96,5 @@ public:
 
 // The whole content of a file, empty when it cannot be read.
 std::string ReadFileBytes(const fs::path& path);
-// Output of a shell command.
-std::string Shell(const std::string& command);
 
 } // namespace kvtest
