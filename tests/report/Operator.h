@@ -57,6 +57,15 @@ struct COperator {
     // the window was still taking the focus can go astray), for up to
     // twenty seconds or until movedOn says the dialogue has gone further.
     // Only for windows that the answer closes.
+    // Clicks the window's "Yes": the office's question boxes centre their
+    // two buttons, Yes about 37 pixels left of the middle, 17 above the
+    // bottom edge. A click reaches the button wherever the focus is.
+    static void ClickYes(const std::string& window)
+    {
+        Run("eval $(xdotool getwindowgeometry --shell " + window
+            + " 2>/dev/null) && [ -n \"$WIDTH\" ] && xdotool mousemove --sync $((X + WIDTH / 2 - 37)) "
+              "$((Y + HEIGHT - 17)) click 1");
+    }
     template <typename MovedOn>
     static void Answer(const std::string& window, const std::string& title, const std::string& keys, MovedOn movedOn)
     {
@@ -68,7 +77,11 @@ struct COperator {
                     return;
             }
             std::fprintf(stderr, "operator: \"%s\" still there, %s again\n", title.c_str(), keys.c_str());
-            Keys(window, keys);
+            // A box that does not take its Yes mnemonic takes a click.
+            if (keys == "alt+y" && tries % 2 == 0)
+                ClickYes(window);
+            else
+                Keys(window, keys);
         }
     }
     static void Answer(const std::string& window, const std::string& title, const std::string& keys)
