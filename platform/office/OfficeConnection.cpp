@@ -198,20 +198,20 @@ struct CChildSpec {
 
 // fork + exec on the launcher thread. Between fork and exec only
 // async-signal-safe calls: everything is prepared before.
-pid_t Spawn(const CChildSpec& spec)
+pid_t Spawn(const CChildSpec& child)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(spec.program.c_str()));
-    for (const auto& a : spec.args)
+    argv.push_back(const_cast<char*>(child.program.c_str()));
+    for (const auto& a : child.args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const auto& e : spec.env)
+    for (const auto& e : child.env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
     return CLauncher::Instance().Run([&]() -> pid_t {
-        int logFd = open(spec.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        int logFd = open(child.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
         const pid_t parent = getpid();
         const pid_t pid = fork();
@@ -385,9 +385,9 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
     const char* display = std::getenv("DISPLAY");
     connection->hasDisplay_ = display != nullptr && *display != 0;
 
-    CChildSpec spec;
-    spec.program = std::string(PROGRAM_DIR) + "/soffice.bin";
-    spec.args = {"-env:UserInstallation=file://" + profile.string(),
+    CChildSpec child;
+    child.program = std::string(PROGRAM_DIR) + "/soffice.bin";
+    child.args = {"-env:UserInstallation=file://" + profile.string(),
                  "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",
                  "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
                  connection->hasDisplay_ ? "--invisible" : "--headless"};
@@ -395,12 +395,12 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "SAL_USE_VCLPLUGIN=", 18) == 0)
             hasPlugin = true;
-        spec.env.emplace_back(*e);
+        child.env.emplace_back(*e);
     }
     if (connection->hasDisplay_ && !hasPlugin)
-        spec.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
-    spec.logPath = profile.string() + ".log";
-    std::ofstream(spec.logPath, std::ios::trunc);  // this start's output only
+        child.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
+    child.logPath = profile.string() + ".log";
+    std::ofstream(child.logPath, std::ios::trunc);  // this start's output only
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         PrepareProfile(profile);
@@ -411,10 +411,10 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
             PrepareProfile(profile);
         }
         int restarts = 0;
-        connection->pid_ = Spawn(spec);
+        connection->pid_ = Spawn(child);
         connection->reaped_ = false;
         if (connection->pid_ <= 0) {
-            *error = "cannot start " + spec.program;
+            *error = "cannot start " + child.program;
             return nullptr;
         }
         const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
@@ -423,7 +423,7 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
             int status = 0;
             if (waitpid(connection->pid_, &status, WNOHANG) == connection->pid_) {
                 if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_RESTART && restarts++ < 3) {
-                    connection->pid_ = Spawn(spec);
+                    connection->pid_ = Spawn(child);
                     continue;
                 }
                 *error = "the office ended during its start (status " + std::to_string(status) + ")";

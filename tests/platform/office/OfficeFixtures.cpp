@@ -83,9 +83,9 @@ void MakeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets)
     if (!sheets.empty())
         all->removeByName(first);
     Reference<lang::XMultiServiceFactory> factory(doc.document, UNO_QUERY_THROW);
-    for (const auto& spec : sheets) {
-        Reference<sheet::XSpreadsheet> sheet(all->getByName(ToOUString(spec.name)), UNO_QUERY_THROW);
-        for (const auto& c : spec.cells) {
+    for (const auto& sheetSpec : sheets) {
+        Reference<sheet::XSpreadsheet> sheet(all->getByName(ToOUString(sheetSpec.name)), UNO_QUERY_THROW);
+        for (const auto& c : sheetSpec.cells) {
             Reference<table::XCell> cell =
                 sheet->getCellRangeByName(ToOUString(c.address))->getCellByPosition(0, 0);
             if (const auto* text = std::get_if<std::wstring>(&c.value))
@@ -96,7 +96,7 @@ void MakeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets)
         Reference<drawing::XShapes> page(
             Reference<drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
         int n = 0;
-        for (const auto& b : spec.textBoxes) {
+        for (const auto& b : sheetSpec.textBoxes) {
             Reference<drawing::XShape> shape(factory->createInstance("com.sun.star.drawing.TextShape"),
                                              UNO_QUERY_THROW);
             shape->setPosition(awt::Point(1000, 4000 + 1500 * n++));
