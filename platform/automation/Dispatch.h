@@ -37,7 +37,7 @@ constexpr WORD DISPATCH_METHOD = 1;
 constexpr WORD DISPATCH_PROPERTYGET = 2;
 constexpr WORD DISPATCH_PROPERTYPUT = 4;
 
-// Arguments travel in reverse order in rgvarg, as on the original platform;
+// Arguments travel in reverse order in rgvarg, as late binding passes them;
 // the named ones (only DISPID_PROPERTYPUT here) come first.
 struct DISPPARAMS {
     VARIANT* rgvarg = nullptr;

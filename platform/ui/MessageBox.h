@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// Button and icon flags, the values of the original platform.
+// Button and icon flags, with the numeric values the system uses.
 constexpr unsigned MB_OK = 0x0000;
 constexpr unsigned MB_OKCANCEL = 0x0001;
 constexpr unsigned MB_YESNOCANCEL = 0x0003;
