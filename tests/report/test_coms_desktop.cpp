@@ -26,6 +26,7 @@
 #include "report/CComS.h"
 #include "tests/platform/office/OfficeFixtures.h"
 #include "tests/report/MessageRecorder.h"
+#include "tests/report/OfficePreview.h"
 #include "tests/report/Operator.h"
 #include "tests/services/Services.h"
 
@@ -35,22 +36,8 @@ namespace fs = std::filesystem;
 using kvtest::COperator;
 using namespace ::com::sun::star;
 
+using kvtest::PreviewShown;
 using kvtest::Shell;
-
-// True while some frame of the office shows a print preview (its controller
-// is no sheet view).
-bool PreviewShown()
-{
-    auto connection = office::COfficeHost::Instance().Acquire();
-    uno::Reference<container::XIndexAccess> frames(connection->Desktop()->getFrames(), uno::UNO_QUERY_THROW);
-    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
-        uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
-        if (frame.is() && frame->getController().is() &&
-            !uno::Reference<sheet::XSpreadsheetView>(frame->getController(), uno::UNO_QUERY).is())
-            return true;
-    }
-    return false;
-}
 
 class CComSDesktop : public ::testing::Test {
 protected:

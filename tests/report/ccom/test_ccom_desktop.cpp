@@ -24,6 +24,7 @@
 #include "platform/office/OfficeConnection.h"
 #include "results/CLocale.h"
 #include "tests/report/MessageRecorder.h"
+#include "tests/report/OfficePreview.h"
 #include "tests/report/Operator.h"
 #include "tests/report/ccom/ReportFixtures.h"
 #include "tests/services/Services.h"
@@ -84,22 +85,6 @@ public:
 private:
     std::thread thread_;
 };
-
-// True while a frame of the office shows a print preview (a controller
-// that is no sheet view).
-bool PreviewShown()
-{
-    using namespace ::com::sun::star;
-    auto connection = office::COfficeHost::Instance().Acquire();
-    uno::Reference<container::XIndexAccess> frames(connection->Desktop()->getFrames(), uno::UNO_QUERY_THROW);
-    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
-        uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
-        if (frame.is() && frame->getController().is() &&
-            !uno::Reference<sheet::XSpreadsheetView>(frame->getController(), uno::UNO_QUERY).is())
-            return true;
-    }
-    return false;
-}
 
 // A grey page rendered by pdftoppm (binary PGM).
 struct Page {
