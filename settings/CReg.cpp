@@ -338,7 +338,18 @@ std::string CReg::FileContent(const RegFileEntry& row)
     for (int k = 0; k < row.keyCount; ++k) {
         std::wstring line = row.keys[k];
         line += L": ";
-        line += row.textFlag ? row.texts[k] : std::to_wstring(row.integers[k]);
+        if (row.textFlag) {
+            // A text is one line: a line break inside it would end the value
+            // there and leave the rest as a line of no key, and a NUL ends
+            // the value when it is read back. Each becomes a space instead.
+            std::wstring value = row.texts[k];
+            std::replace_if(
+                value.begin(), value.end(), [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; },
+                L' ');
+            line += value;
+        } else {
+            line += std::to_wstring(row.integers[k]);
+        }
         line += L'\n';
         for (wchar_t c : line) {
             // Text mode: every line feed is written as CR LF.
