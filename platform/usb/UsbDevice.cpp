@@ -90,7 +90,7 @@ public:
             const int r = libusb_bulk_transfer(handle_, in_, chunk.data(), want, &got, TransferTimeout(deadline));
             pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + std::max(got, 0));
             if (r != LIBUSB_SUCCESS && r != LIBUSB_ERROR_TIMEOUT)
-                return MapLibusbError(r);
+                return TransferFailure(r);
         }
     }
 
@@ -106,7 +106,7 @@ public:
                                                length - *count, &sent, TransferTimeout(deadline));
             *count += std::max(sent, 0);
             if (r != LIBUSB_SUCCESS && r != LIBUSB_ERROR_TIMEOUT)
-                return MapLibusbError(r);
+                return TransferFailure(r);
         }
         return USB_OK;
     }
@@ -114,6 +114,22 @@ public:
     const char* Kind() const override { return "usb"; }
 
 private:
+    // A device pulled off the bus during a transfer ends it with
+    // LIBUSB_ERROR_NO_DEVICE or, as often, LIBUSB_ERROR_IO (the host
+    // controller cancels it before the hub reports the port change). An
+    // I/O error from a device that no longer answers a standard request is
+    // therefore the device gone, which makes the link close it.
+    int TransferFailure(int error)
+    {
+        if (error != LIBUSB_ERROR_IO)
+            return MapLibusbError(error);
+        unsigned char status[2];
+        const int r = libusb_control_transfer(
+            handle_, static_cast<std::uint8_t>(LIBUSB_ENDPOINT_IN),  // a standard request to the device
+            LIBUSB_REQUEST_GET_STATUS, 0, 0, status, sizeof status, 500);
+        return r >= 0 ? USB_ERR_IO : USB_ERR_DEVICE_LOST;
+    }
+
     libusb_context* context_;
     libusb_device_handle* handle_;
     int interface_;
