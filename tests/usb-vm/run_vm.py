@@ -37,7 +37,7 @@ CASES = [
     ("error-letter", "fault FR03 error c\n", ["--slots", "SLOTS"]),
     ("parameter-error", "fault FR04:a1 error e\n", ["--slots", "SLOTS"]),
     ("silence", "fault FR02 silence\n", []),
-    ("unplug-during-picture", "fault FR052 hang-up\n", ["--figure"]),
+    ("unplug-during-picture", "fault FR052 hang-up\n", ["--figure", "--trace"]),
     ("wrong-echo", "fault FR01 wrong-echo\n", []),
     ("short-reply", 'fault FR02 reply "\\x00\\x0cFR"\n', []),
     ("oversized-chunk", "picture-fault oversize-count\n", ["--figure"]),
@@ -272,7 +272,13 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree")
     parser.add_argument("--cache", required=True, help="where the kernel package is kept")
     parser.add_argument("--timeout", type=int, default=900)
+    parser.add_argument("--cases", help="only these cases, comma-separated (while working on one)")
     options = parser.parse_args()
+    global CASES, SPECIAL
+    if options.cases:
+        wanted = options.cases.split(",")
+        CASES = [c for c in CASES if c[0] in wanted]
+        SPECIAL = ""
 
     qemu = shutil.which("qemu-system-x86_64")
     if not qemu or subprocess.run([qemu, "--version"], capture_output=True).returncode != 0:
@@ -303,7 +309,9 @@ def main():
                 # The socket twins run meanwhile.
                 expected = {name: socket_run(options.bin, work, name, scenarios[name], args, slots)
                             for name, _, args in CASES}
-                expected["user-with-rule"] = socket_run(options.bin, work, "demo", demo, ["--slots", "SLOTS"], slots)
+                if SPECIAL:
+                    expected["user-with-rule"] = socket_run(options.bin, work, "demo", demo, ["--slots", "SLOTS"],
+                                                            slots)
                 vm.wait(timeout=max(1, options.timeout - (time.monotonic() - started)))
             except subprocess.TimeoutExpired:
                 pass
@@ -349,6 +357,8 @@ def check(text, expected):
         differ(name, want, got)
         log(f"{name}: exit {got['rc']}", got["err"].strip().splitlines()[-1] if got["err"].strip() else "")
 
+    if not SPECIAL:
+        return finish(failures)
     denied = results.get("user-without-rule")
     if not denied or denied["rc"] != 1 or "[4]" not in denied["err"] or "70-kv-instrument.rules" not in denied["err"]:
         failures.append("an ordinary user without the rule: expected result 4 naming the rule, got "
@@ -366,6 +376,10 @@ def check(text, expected):
     else:
         sys.stdout.write(bench["out"])
 
+    return finish(failures)
+
+
+def finish(failures):
     for f in failures:
         log("FAILED:", f)
     return 1 if failures else 0
