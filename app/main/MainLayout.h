@@ -1,0 +1,50 @@
+#pragma once
+// The arithmetic of the main window's layout pass, without widgets: the
+// template rectangles of the 33 controls it places, their scaling to a
+// client size, fitting a text into a width with "..", and the size rules
+// that keep the window within its minimum and on the screen.
+#include <array>
+#include <functional>
+#include <string>
+
+struct LayoutRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const LayoutRect&) const = default;
+};
+
+// A control's rectangle in the template, in dialog units.
+struct TemplateControl {
+    int id;
+    int x, y, width, height;
+};
+
+constexpr int MAIN_TEMPLATE_SIZE = 380;   // the template is 380 × 380 dialog units
+constexpr int MAIN_MINIMUM_SIZE = 300;    // the window's minimum, both ways
+constexpr int MAIN_LAYOUT_COUNT = 33;
+
+// The controls the pass places, in its order.
+extern const std::array<TemplateControl, MAIN_LAYOUT_COUNT> MAIN_LAYOUT;
+const TemplateControl* FindTemplateControl(int id);
+
+// left = trunc(x × sx), right = trunc((x + width) × sx), likewise down,
+// with sx = clientWidth / 380 and sy = clientHeight / 380.
+LayoutRect ScaleTemplateRect(const TemplateControl& control, int clientWidth, int clientHeight);
+
+// The text unchanged when it is at most width wide; otherwise as many of
+// its leading characters as fit with ".." after them (only ".." when not
+// even one does). measure gives a text's width in pixels.
+std::wstring FitText(const std::wstring& text, int width, const std::function<int(const std::wstring&)>& measure);
+
+// The size rules of the main window. window is its outer rectangle on the
+// screen; it comes back as it must be. lastApplied is the rectangle the
+// rules applied last (updated when they move the window). Returns true
+// when the window must be moved to window: it changed (grown to the
+// minimum, pulled back onto the screen, or another size than last time),
+// or force is set. A pure move by the operator is no change.
+bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int screenWidth, int screenHeight,
+                    LayoutRect& lastApplied, bool force);
