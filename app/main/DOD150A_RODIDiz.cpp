@@ -96,11 +96,13 @@ int TextWidth(const QFont& font, const std::wstring& text)
     return QFontMetrics(font).horizontalAdvance(Q(text));
 }
 
-// The dialog template's font: 9 points of a proportional Japanese face.
+// The dialog template's font: 9 points, a proportional face whose Latin
+// letters (which the dialog units are measured from) have the compact line
+// height of the template's face; Japanese falls back to a CJK face.
 QFont TemplateFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
     font.setPointSize(9);
     return font;
 }
@@ -294,6 +296,9 @@ void DOD150A_RODIDiz::OnInitDialog()
         reg.TransferUserFiles(0);
         reg.LoadProgramFiles();
     }
+    // Numbers are shown in the language's runtime locale from the start,
+    // not only from the first timer tick after the start-up job.
+    CLocale::SetRuntimeLocale(settings_.Language());
 
     RestoreSize();
     LayoutPass();
@@ -665,27 +670,46 @@ LayoutRect DOD150A_RODIDiz::WindowRect() const
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-namespace {
-// Moves a top-level window so that its outer rectangle is r.
-void MoveWindow(QWidget* window, const LayoutRect& r)
+QSize DOD150A_RODIDiz::Decoration() const
 {
-    const QSize decoration = window->frameGeometry().size() - window->geometry().size();
-    window->resize(std::max(1, r.Width() - decoration.width()), std::max(1, r.Height() - decoration.height()));
-    window->move(r.left, r.top);
+    return frameGeometry().size() - geometry().size();
 }
-} // namespace
+
+void DOD150A_RODIDiz::MoveWindow(const LayoutRect& r)
+{
+    decoration_ = Decoration();
+    resize(std::max(1, r.Width() - decoration_.width()), std::max(1, r.Height() - decoration_.height()));
+    move(r.left, r.top);
+}
+
+void DOD150A_RODIDiz::KeepOuterSize()
+{
+    // The window manager's frame is known only once the window is shown;
+    // the outer size it was given before then is given again with it, so
+    // the stored size does not grow by a frame at every start.
+    if (Decoration() == decoration_ || lastApplied_.Width() <= 0)
+        return;
+    const QPoint topLeft = frameGeometry().topLeft();
+    MoveWindow({topLeft.x(), topLeft.y(), topLeft.x() + lastApplied_.Width(), topLeft.y() + lastApplied_.Height()});
+}
+
+void DOD150A_RODIDiz::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KeepOuterSize();
+}
 
 void DOD150A_RODIDiz::RestoreSize()
 {
     LayoutRect r = WindowRect();
     r.right = r.left + settings_.MainWidth();
     r.bottom = r.top + settings_.MainHeight();
-    MoveWindow(this, r);
+    MoveWindow(r);
     r = WindowRect();
     const QSize minimum = MinimumSize();
     const QSize screen = ScreenArea();
     if (ApplySizeRules(r, minimum.width(), minimum.height(), screen.width(), screen.height(), lastApplied_, true))
-        MoveWindow(this, r);
+        MoveWindow(r);
     // Centred on the screen area.
     r = WindowRect();
     move((screen.width() - r.Width()) / 2, (screen.height() - r.Height()) / 2);
@@ -693,12 +717,13 @@ void DOD150A_RODIDiz::RestoreSize()
 
 bool DOD150A_RODIDiz::TrackSize()
 {
+    KeepOuterSize();
     LayoutRect r = WindowRect();
     const QSize minimum = MinimumSize();
     const QSize screen = ScreenArea();
     if (!ApplySizeRules(r, minimum.width(), minimum.height(), screen.width(), screen.height(), lastApplied_, false))
         return false;
-    MoveWindow(this, r);
+    MoveWindow(r);
     settings_.MainWidth() = r.Width();
     settings_.MainHeight() = r.Height();
     LayoutPass();

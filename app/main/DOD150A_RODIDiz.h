@@ -116,6 +116,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -125,7 +126,11 @@ private:
     void SetOptionsFromSettings();
     void ApplyPanelColour();
     void SetAccessibleTexts();
-    void ShowAboutMenu(const QPoint& globalPos);
+    // The window manager's frame around the client area.
+    QSize Decoration() const;
+    // Moves and sizes the window so that its outer rectangle is r.
+    void MoveWindow(const LayoutRect& r);
+    void KeepOuterSize();
     QString Text(int n) const;
 
     std::map<int, QWidget*> controls_;
@@ -145,6 +150,7 @@ private:
     int lastCaptionHeight_ = 0;
     std::wstring lastSeparator_;
     LayoutRect lastApplied_;
+    QSize decoration_;      // the frame the window's size was last set with
     QRect savedRect_;       // the window's rectangle while it is hidden for the office
     int focusId_ = 0;       // the button that started the running job
     bool destroyed_ = false;

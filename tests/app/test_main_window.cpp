@@ -1,0 +1,361 @@
+// The program as an operator uses it: the real main window in this
+// process, the simulator over its socket, the office for the start-up job
+// and the reports, a private CUPS with a PDF queue for the automatic print.
+// Message boxes are recorded and answered with OK.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/main/DOD150A_RODIDiz.h"
+#include "app/main/MainControls.h"
+#include "link/CMachine.h"
+#include "platform/system/CrossLock.h"
+#include "tests/report/ccom/ReportFixtures.h"
+#include "tests/results/RecordingPresenter.h"
+#include "tests/services/Services.h"
+#include "tests/sim/SimProcess.h"
+
+namespace {
+
+using namespace kvtest;
+constexpr int LANGUAGE_GERMAN = 2;
+
+// Processes events until done() holds or the bound passes.
+template <typename Done>
+bool Until(Done done, int milliseconds = 180000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Pump(int milliseconds)
+{
+    Until([] { return false; }, milliseconds);
+}
+
+std::string Utf16(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallShippedWorkbooks();
+        folder = fs::path(KV_BINARY_DIR) / "test-work" / ("main-window-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+
+    void SetUp() override
+    {
+        // Every test starts as a first start: no settings files.
+        fs::remove_all(fs::path(getenv("XDG_CONFIG_HOME")) / "KV-150Comm");
+        fs::remove_all(fs::path(getenv("XDG_DATA_HOME")) / "KV-150Comm");
+        ASSERT_TRUE(StartSimulator());
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            Close();
+        simulator.Stop();
+    }
+
+    // The demo measurement with a 640 × 480 picture, and extra lines.
+    bool StartSimulator(const std::string& extra = "")
+    {
+        simulator.Stop();
+        const fs::path scenario = folder / "test.scenario";
+        std::ofstream(scenario) << ReadFileBytes(fs::path(KV_SOURCE_DIR) / "resources" / "sim" / "demo.scenario")
+                                << "\npicture 1 640 480\n" << extra << "\n";
+        return simulator.Start({"--scenario", scenario.string()}, (folder / "sim.pid").string());
+    }
+
+    // Starts the window and waits for the end of its start-up job.
+    void Start()
+    {
+        dialog = std::make_unique<DOD150A_RODIDiz>();
+        dialog->OnInitDialog();
+        dialog->show();
+        ASSERT_TRUE(dialog->Busy()) << "the start-up job runs";
+        ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
+    }
+    void Close()
+    {
+        dialog->close();
+        Pump(50);
+        dialog.reset();
+    }
+
+    QWidget* Control(int id) const { return dialog->Control(id); }
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(Control(id)); }
+    QString Panel(int id) const
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(Control(id)))
+            return line->text();
+        return qobject_cast<QPlainTextEdit*>(Control(id))->toPlainText();
+    }
+    void Click(int id) { QTest::mouseClick(Control(id), Qt::LeftButton); }
+    // Presses Load and waits for the job's end; whether the progress bar
+    // showed meanwhile goes to progressShown.
+    void Load(bool* progressShown = nullptr)
+    {
+        bool shown = false;
+        Click(IDC_LOAD);
+        ASSERT_TRUE(dialog->Busy());
+        ASSERT_TRUE(Until([&] {
+            shown = shown || Control(IDC_PROGRESS)->isVisible();
+            return !dialog->Busy();
+        }));
+        if (progressShown)
+            *progressShown = shown;
+    }
+    void SetOption(int id, bool on)
+    {
+        if (Button(id)->isChecked() != on)
+            Click(id);
+        ASSERT_EQ(Button(id)->isChecked(), on);
+    }
+
+    static inline fs::path folder;
+    CSimProcess simulator;
+    std::unique_ptr<DOD150A_RODIDiz> dialog;
+    RecordingPresenter boxes;
+};
+
+TEST_F(MainWindow, FirstStartShowsTheDefaultsAndTheStartupJobsTexts)
+{
+    Start();
+    EXPECT_TRUE(boxes.boxes.empty());
+    // The user's language (LANG is German here), the default options.
+    EXPECT_EQ(dialog->CurrentSettings().Language(), LANGUAGE_GERMAN);
+    EXPECT_TRUE(Button(IDC_AUTO_PRINT_ON)->isChecked());
+    EXPECT_TRUE(Button(IDC_PAPER_0)->isChecked());
+    EXPECT_FALSE(Button(IDC_FIGURE)->isChecked());
+    // A square of 80 % of the smaller screen side, caption excluded, but
+    // not below the minimum.
+    const QSize screen = DOD150A_RODIDiz::ScreenArea();
+    const int side = std::min(screen.width() * 8 / 10, screen.height() * 8 / 10);
+    const QSize minimum = dialog->MinimumSize();
+    EXPECT_EQ(dialog->frameGeometry().size(),
+              QSize(std::max(side, minimum.width()), std::max(side, minimum.height())));
+
+    // The start-up job read the texts, showed the labels, enabled the
+    // buttons and left the focus on Quit.
+    EXPECT_EQ(Button(IDC_LOAD)->text().toStdWString(), SourceLanguageText(LANGUAGE_GERMAN, 6));
+    EXPECT_EQ(Button(IDC_LOAD)->accessibleName(), Button(IDC_LOAD)->text());
+    for (int id = IDC_CAPTION_LOAD; id <= IDC_REVISION; ++id)
+        EXPECT_TRUE(Control(id)->isVisible()) << id;
+    for (int id = IDC_EXPORT; id <= IDC_QUIT; ++id)
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    EXPECT_EQ(dialog->focusWidget(), Control(IDC_QUIT));
+    EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+
+    // Print, preview and export before any load do nothing at all.
+    for (int id : {IDC_PRINT, IDC_PREVIEW, IDC_EXPORT}) {
+        Click(id);
+        EXPECT_FALSE(dialog->Busy()) << id;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Escape never closes the window; Enter on the focused Quit does.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Pump(50);
+    EXPECT_TRUE(dialog->isVisible());
+    Control(IDC_QUIT)->setFocus();
+    QTest::keyClick(Control(IDC_QUIT), Qt::Key_Return);
+    EXPECT_TRUE(Until([&] { return !dialog->isVisible(); }, 5000));
+}
+
+TEST_F(MainWindow, LoadFillsThePanelsAndWithTheFigureShowsTheGraph)
+{
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+
+    // Without the figure: no progress bar, the panels filled.
+    bool progressShown = true;
+    Load(&progressShown);
+    EXPECT_FALSE(progressShown);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_NE(Panel(IDC_PANEL_ITEM).indexOf("1,55"), -1) << Panel(IDC_PANEL_ITEM).toStdString();
+    EXPECT_NE(Panel(IDC_PANEL_CONDITIONS).indexOf("2CR-50"), -1);
+    EXPECT_NE(Panel(IDC_PANEL_RESULTS).indexOf("0,84"), -1);
+    EXPECT_EQ(dialog->focusWidget(), Control(IDC_LOAD));
+    EXPECT_EQ(dialog->Record().hasPicture, 0);
+
+    // With the figure: the bar shows once the size is known, the graph
+    // shows the picture, and the next load starts with the learned range.
+    SetOption(IDC_FIGURE, true);
+    Load(&progressShown);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(dialog->Record().hasPicture, 1);
+    EXPECT_EQ(dialog->Record().pictureWidth, 640);
+    const QImage graph = platform::FindPictureFrame(dialog.get(), IDC_GRAPH_FRAME)->Presented();
+    ASSERT_FALSE(graph.isNull());
+    int dark = 0;
+    for (int y = 0; y < graph.height(); ++y)
+        for (int x = 0; x < graph.width(); ++x)
+            dark += qGray(graph.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100) << "the profile's lines";
+    // The transfer reports a step at most every 500 ms, so a fast one may
+    // report none; the range is learned all the same.
+    const std::int32_t firstSteps = dialog->ProgressSteps();
+
+    Load();
+    EXPECT_EQ(dialog->ProgressRange(), firstSteps) << "the range learned from the first load";
+    EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+}
+
+TEST_F(MainWindow, FailedLoadShowsItsMessageKeepsTheResultsAndPrintsNothing)
+{
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+    SetOption(IDC_FIGURE, true);
+    Load();
+    const QString item = Panel(IDC_PANEL_ITEM);
+    ASSERT_NE(item.indexOf("1,55"), -1);
+    SetOption(IDC_AUTO_PRINT_ON, true);
+    for (const auto& f : fs::directory_iterator(TestPdfFolder()))
+        fs::remove(f.path());
+
+    const struct {
+        const char* scenario;  // "" with no simulator at all
+        const wchar_t* caption;
+    } cases[] = {
+        {"fault FR02 error c", L"Con. Err."},
+        {"fault FR03 silence", L"Comm. Err."},
+        {"fault FR07 wrong-echo", L"Con. Err."},  // a reply that breaks the protocol
+        {"picture-fault overrun", L"Con. Err."},
+        {"picture 1 9999 480", L"Con. Err."},
+        {nullptr, L"Comm. Err."},
+    };
+    for (const auto& c : cases) {
+        if (c.scenario)
+            ASSERT_TRUE(StartSimulator(c.scenario));
+        else
+            simulator.Stop();
+        boxes.boxes.clear();
+        Load();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << (c.scenario ? c.scenario : "no instrument");
+        EXPECT_NE(boxes.boxes[0].caption.find(c.caption), std::wstring::npos)
+            << (c.scenario ? c.scenario : "no instrument") << ": " << platform::ToUtf8(boxes.boxes[0].caption);
+        EXPECT_EQ(Panel(IDC_PANEL_ITEM), item) << "the previous results stay";
+        EXPECT_TRUE(Control(IDC_LOAD)->isEnabled());
+    }
+    EXPECT_EQ(dialog->Record().hasPicture, 1);
+    // Nothing reached the queue (it would have within these seconds).
+    Pump(3000);
+    EXPECT_TRUE(fs::is_empty(TestPdfFolder()));
+}
+
+TEST_F(MainWindow, AutomaticPrintAfterLoadReachesThePrinter)
+{
+    Start();
+    ASSERT_TRUE(Button(IDC_AUTO_PRINT_ON)->isChecked());
+    for (const auto& f : fs::directory_iterator(TestPdfFolder()))
+        fs::remove(f.path());
+    Load();
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : platform::ToUtf8(boxes.boxes[0].text));
+    fs::path printed;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (const auto& f : fs::directory_iterator(TestPdfFolder()))
+                if (f.path().extension() == ".pdf")
+                    printed = f.path();
+            return !printed.empty()
+                   && Shell("pdftotext '" + printed.string() + "' - 2>/dev/null").find("SHAFT-A12") != std::string::npos;
+        },
+        120000))
+        << "no printed report with the work name";
+}
+
+TEST_F(MainWindow, WaitsForAnotherCopyHoldingTheLockAndCannotBeClosedMeanwhile)
+{
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+    // Another copy of the program is loading: it holds the lock.
+    platform::CCrossLock other;
+    ASSERT_TRUE(other.Acquire());
+    Click(IDC_LOAD);
+    Pump(1500);
+    EXPECT_TRUE(dialog->Busy()) << "the load waits for the lock";
+    EXPECT_TRUE(Panel(IDC_PANEL_ITEM).isEmpty());
+    EXPECT_FALSE(Control(IDC_LOAD)->isEnabled());
+    // Neither the close box nor Escape closes a busy window.
+    dialog->close();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Pump(100);
+    EXPECT_TRUE(dialog->isVisible());
+
+    other.Release();
+    ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
+    EXPECT_NE(Panel(IDC_PANEL_ITEM).indexOf("1,55"), -1);
+    dialog->close();
+    EXPECT_TRUE(Until([&] { return !dialog->isVisible(); }, 5000)) << "closes again once idle";
+}
+
+TEST_F(MainWindow, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
+{
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+    SetOption(IDC_PAPER_1, true);
+    SetOption(IDC_FIGURE, true);
+    const QSize minimum = dialog->MinimumSize();
+    const QSize size(minimum.width() + 40, minimum.height() + 30);
+    dialog->resize(size - (dialog->frameGeometry().size() - dialog->size()));
+    ASSERT_TRUE(Until([&] { return dialog->CurrentSettings().MainWidth() == size.width(); }, 5000))
+        << "the timer tracks the size: " << dialog->frameGeometry().width() << " x " << dialog->frameGeometry().height()
+        << ", stored " << dialog->CurrentSettings().MainWidth() << ", screen " << DOD150A_RODIDiz::ScreenArea().width()
+        << " x " << DOD150A_RODIDiz::ScreenArea().height();
+    Close();
+
+    const fs::path roaming = fs::path(getenv("XDG_CONFIG_HOME")) / "KV-150Comm";
+    EXPECT_EQ(ReadFileBytes(roaming / "App.ini"), Utf16(L"LANGUAGE: 2\r\nPAPER_AUTO: 1\r\nPAPER_SIZE: 1\r\nFIGURE: 1\r\n"));
+
+    Start();
+    EXPECT_TRUE(Button(IDC_AUTO_PRINT_OFF)->isChecked());
+    EXPECT_TRUE(Button(IDC_PAPER_1)->isChecked());
+    EXPECT_TRUE(Button(IDC_FIGURE)->isChecked());
+    EXPECT_EQ(dialog->frameGeometry().size(), size);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Private user folders (the simulator's socket, the settings files, the
+    // lock) and a German user, before anything reads them.
+    kvtest::UsePrivateUserFolders();
+    setenv("LANG", "de_DE.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    if (!kvtest::UseTestServices(false, true))
+        std::fprintf(stderr, "test_main_window: the kv_cups fixture is not running\n");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
