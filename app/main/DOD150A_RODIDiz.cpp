@@ -392,8 +392,17 @@ void DOD150A_RODIDiz::contextMenuEvent(QContextMenuEvent* event)
 
 std::intptr_t DOD150A_RODIDiz::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (message == WM_JOBNOTIFY)
-        Send([&] { OnJobNotify(static_cast<unsigned>(wParam), lParam); });
+    if (message != WM_JOBNOTIFY)
+        return 0;
+    // A progress step is queued rather than waited for: a report sends
+    // hundreds, and a round trip to the GUI thread each would cost more
+    // than the report's own work. The count stays exact for the job, which
+    // reads it through a send that is queued behind every step.
+    if (wParam == JOBNOTIFY_STEP && !platform::IsGuiThread()) {
+        PostMessage(message, wParam, lParam);
+        return 0;
+    }
+    Send([&] { OnJobNotify(static_cast<unsigned>(wParam), lParam); });
     return 0;
 }
 

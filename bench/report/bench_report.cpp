@@ -42,6 +42,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "bench/report/OfficeAlone.h"
 #include "pictures/BitmapFile.h"
 #include "platform/office/OfficeConnection.h"
 #include "platform/office/OfficeText.h"
@@ -58,6 +59,8 @@ using namespace ::com::sun::star;
 using Clock = std::chrono::steady_clock;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
+using kvbench::DocumentWork;
+using kvbench::LoadStoreClose;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -76,37 +79,6 @@ void Require(bool ok, const char* what)
 }
 
 fs::path ProgramFile(const char* name) { return fs::path(platform::ProgramFolder()) / name; }
-
-using DocumentWork = std::function<void(const Reference<sheet::XSpreadsheets>&)>;
-
-// The office alone: load a file as the program's server does, optionally
-// work on it or store it, close it.
-void LoadStoreClose(const fs::path& path, sal_Int16 macroMode, const fs::path& storeAs, const DocumentWork& work = {})
-{
-    auto connection = office::COfficeHost::Instance().Acquire();
-    Require(connection != nullptr, "starting the office");
-    Reference<frame::XComponentLoader> loader(connection->Desktop(), UNO_QUERY_THROW);
-    uno::Sequence<beans::PropertyValue> load(3);
-    load.getArray()[0].Name = "Hidden";
-    load.getArray()[0].Value <<= true;
-    load.getArray()[1].Name = "MacroExecutionMode";
-    load.getArray()[1].Value <<= macroMode;
-    load.getArray()[2].Name = "UpdateDocMode";
-    load.getArray()[2].Value <<= sal_Int16(0);
-    Reference<lang::XComponent> doc = loader->loadComponentFromURL(office::FileUrl(path), "_blank", 0, load);
-    Require(doc.is(), "loading a workbook");
-    if (work)
-        work(Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets());
-    if (!storeAs.empty()) {
-        uno::Sequence<beans::PropertyValue> store(2);
-        store.getArray()[0].Name = "FilterName";
-        store.getArray()[0].Value <<= rtl::OUString("MS Excel 97");
-        store.getArray()[1].Name = "Overwrite";
-        store.getArray()[1].Value <<= true;
-        Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->storeToURL(office::FileUrl(storeAs), store);
-    }
-    Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
-}
 
 // One cell read as the report side reads it, directly on UNO: the sheet and
 // the cell found by name, then the cell's type and its number or text.
