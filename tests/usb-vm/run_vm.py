@@ -194,6 +194,19 @@ touch /tmp/replugged
 wait $CLIENT
 emit replug-in-one-process $?
 
+unplug
+# The instrument is unplugged while the host waits for a picture chunk.
+plug silent-picture
+kv-fetch --figure --trace >/tmp/out 2>/tmp/err &
+FETCH=$!
+i=0
+while ! grep -q '30 35 32' /tmp/err && [ $i -lt 300 ]; do usleep 50000; i=$((i + 1)); done
+usleep 300000
+unplug
+wait $FETCH
+emit unplug-while-waiting $?
+
+plug demo
 bench_usb_load >/tmp/out 2>/tmp/err
 emit benchmark $?
 unplug
@@ -289,6 +302,7 @@ def main():
     slots = os.path.join(options.source, "resources/sim/demo.slots")
     scenarios = {name: demo + "\n" + extra for name, extra, _ in CASES}
     scenarios["demo"] = demo
+    scenarios["silent-picture"] = demo + "\nfault FR052 silence\n"
 
     vmlinuz = kernel(options.cache)
     work = tempfile.mkdtemp(prefix="kv-usb-vm-")
@@ -365,6 +379,12 @@ def check(text, expected):
                         + repr(denied))
     else:
         log("user-without-rule:", denied["err"].strip())
+    waiting = results.get("unplug-while-waiting")
+    if not waiting or waiting["rc"] != 1 or "[7]" not in waiting["err"] or "close result 0" not in waiting["err"]:
+        failures.append("an unplug while the host waits: expected result 7 and the device closed, got "
+                        + repr(waiting))
+    else:
+        log("unplug-while-waiting:", waiting["err"].strip().splitlines()[-1])
     replug = results.get("replug-in-one-process")
     if not replug or replug["rc"] != 0:
         failures.append("loads across a replug in one process: " + repr(replug))
