@@ -317,7 +317,9 @@ def main():
         with open(console_path, "wb") as console:
             vm = subprocess.Popen([qemu, "-accel", "tcg", "-m", "512", "-smp", "1", "-nographic", "-no-reboot",
                                    "-kernel", vmlinuz, "-initrd", image,
-                                   "-append", "console=ttyS0 quiet loglevel=3 panic=-1"],
+                                   # A busy host slows the emulated timer; the kernel's
+                                   # check of it would then stop the boot.
+                                   "-append", "console=ttyS0 quiet loglevel=3 panic=-1 no_timer_check"],
                                   stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.STDOUT)
             try:
                 # The socket twins run meanwhile.
