@@ -27,6 +27,12 @@ import tempfile
 import time
 
 SKIP = 77
+# The machine's clock counts executed instructions (16 ns each) instead of
+# following the host's: on a busy host the emulator is often descheduled
+# for seconds, which would otherwise fire the 2 s transfer time-outs inside
+# the machine at random. While the machine idles its clock skips ahead.
+# The benchmark's figures are therefore in the machine's own time.
+ICOUNT = os.environ.get("KV_USB_VM_ICOUNT", "shift=4,sleep=off")
 MODULES = ["usb-common", "usbcore", "udc-core", "dummy_hcd", "configfs", "libcomposite", "usb_f_fs"]
 
 # Each case: a name, the scenario lines added to the demo scenario, and
@@ -315,7 +321,8 @@ def main():
         console_path = os.path.join(work, "console.txt")
         started = time.monotonic()
         with open(console_path, "wb") as console:
-            vm = subprocess.Popen([qemu, "-accel", "tcg", "-m", "512", "-smp", "1", "-nographic", "-no-reboot",
+            vm = subprocess.Popen([qemu, "-accel", "tcg", "-icount", ICOUNT, "-m", "512", "-smp", "1", "-nographic",
+                                   "-no-reboot",
                                    "-kernel", vmlinuz, "-initrd", image,
                                    # A busy host slows the emulated timer; the kernel's
                                    # check of it would then stop the boot.
