@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/usb/Usb.h"
 #include "sim/CSimServer.h"
+#include "sim/ReadyFile.h"
 #include "sim/Scenario.h"
 
 namespace {
@@ -34,19 +34,6 @@ int Usage()
     std::fputs("usage: kv-instrument-sim --scenario FILE [--device NAME] [--socket PATH] [--ready-file PATH]\n",
                stderr);
     return 2;
-}
-
-// Written under another name first, so a reader never sees half a line.
-bool WriteReadyFile(const std::string& path)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << getpid() << "\n";
-        if (!out)
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 } // namespace
@@ -102,7 +89,7 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    if (!readyFile.empty() && !WriteReadyFile(readyFile)) {
+    if (!readyFile.empty() && !sim::WriteReadyFile(readyFile)) {
         std::fprintf(stderr, "kv-instrument-sim: cannot write %s\n", readyFile.c_str());
         return 1;
     }

@@ -108,20 +108,20 @@ public:
         handle_ = nullptr;
         context_ = nullptr;
     }
-    bool RoundTrip(const CRecordingTransport::Exchange& e)
+    // 0, or the libusb error of the transfer that failed.
+    int RoundTrip(const CRecordingTransport::Exchange& e)
     {
         int done = 0;
-        if (libusb_bulk_transfer(handle_, out_, const_cast<unsigned char*>(e.packet.data()),
-                                 static_cast<int>(e.packet.size()), &done, 2000)
-            != 0)
-            return false;
+        if (const int r = libusb_bulk_transfer(handle_, out_, const_cast<unsigned char*>(e.packet.data()),
+                                               static_cast<int>(e.packet.size()), &done, 2000))
+            return r;
         unsigned char reply[4096];
         for (int got = 0; got < e.replyLength; got += done) {
             const int want = (e.replyLength - got + packetSize_ - 1) / packetSize_ * packetSize_;
-            if (libusb_bulk_transfer(handle_, in_, reply, want, &done, 2000) != 0)
-                return false;
+            if (const int r = libusb_bulk_transfer(handle_, in_, reply, want, &done, 2000))
+                return r;
         }
-        return true;
+        return 0;
     }
 
 private:
@@ -209,13 +209,13 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         for (int i = 0; i < loads; ++i)
             for (const auto& e : loadExchanges)
-                if (!raw.RoundTrip(e))
-                    Fail("a raw round trip failed");
+                if (const int r = raw.RoundTrip(e))
+                    Fail((std::string("a raw round trip failed: ") + libusb_error_name(r)).c_str());
         loadSeconds = Seconds(start) / loads;
         start = Clock::now();
         for (const auto& e : pictureExchanges)
-            if (!raw.RoundTrip(e))
-                Fail("a raw picture round trip failed");
+            if (const int r = raw.RoundTrip(e))
+                Fail((std::string("a raw picture round trip failed: ") + libusb_error_name(r)).c_str());
         pictureSeconds = Seconds(start);
         raw.Close();
     };

@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "sim/CInstrument.h"
+#include "sim/ReadyFile.h"
 #include "sim/Scenario.h"
 
 namespace {
@@ -147,18 +148,6 @@ std::string FirstController()
             first = name;
     }
     return first;
-}
-
-bool WriteReadyFile(const std::string& path)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << getpid() << "\n";
-        if (!out)
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 // The command text of a packet: after 0x00, the length, "FR", CR LF.
@@ -380,7 +369,7 @@ private:
                 switch (events[i].type) {
                 case FUNCTIONFS_ENABLE:
                     ++configuration_;
-                    if (!ready && !options_.readyFile.empty() && !WriteReadyFile(options_.readyFile))
+                    if (!ready && !options_.readyFile.empty() && !sim::WriteReadyFile(options_.readyFile))
                         std::fprintf(stderr, "kv-instrument-gadget: cannot write %s\n", options_.readyFile.c_str());
                     ready = true;
                     break;
