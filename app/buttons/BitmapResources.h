@@ -1,0 +1,12 @@
+#pragma once
+// The program's bitmaps by resource id: the 70 button faces, the two logos,
+// the rule and the application icon. They are drawn at build time from
+// the sources in resources/bitmaps and built into the program.
+#include <QIcon>
+#include <QImage>
+
+// The bitmap at its own size (24-bit RGB), or a null image for an id that
+// has none. Decoded once, then shared.
+QImage LoadBitmapResource(int id);
+// The application icon in every size it is drawn in.
+QIcon ApplicationIcon();
