@@ -59,12 +59,10 @@ bool PaintsStaticOpaque(int kind, int id, std::span<const int> ids);
 // The minimum sizes of the dialogs in dialog units: 0 main window, 1
 // comment dialog, 2 About box, 3 language dialog. (0, 0) for another index.
 Size MinimumSizeInDialogUnits(int index);
-// x × base width / 4 and y × base height / 8, rounded to the nearest.
-Size DialogUnitsToPixels(const Size& dialogUnits, const Size& baseUnits);
 
-// The text shortened to end in ".." so that it is narrower than limit, as
-// measured by width; a text already narrower comes back unchanged. A limit
-// too narrow even for ".." gives "..".
+// The text shortened to end in ".." so that it is no wider than limit, as
+// measured by width; a text narrower than limit comes back unchanged. A
+// limit too narrow even for ".." gives "..".
 std::wstring ShortenToWidth(const std::wstring& text, int limit,
                             const std::function<int(const std::wstring&)>& width);
 

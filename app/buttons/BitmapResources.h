@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QImage>
 
-// The bitmap at its own size (24-bit RGB), or a null image for an id that
+// The bitmap at its own size (opaque RGB), or a null image for an id that
 // has none. Decoded once, then shared.
 QImage LoadBitmapResource(int id);
 // The application icon in every size it is drawn in.

@@ -6,6 +6,7 @@
 // the hovered face; while the left button is held the hover state stays as
 // it was, so the pressed face shows until release.
 #include <QAbstractButton>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,13 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct Fitting;
+    // The caption font at its fitted height, measured for the button's size;
+    // kept until the size, caption or font changes.
+    const Fitting& Fit() const;
     // Hover tracking with the pointer at pos (client coordinates).
     void TrackMouse(const QPoint& pos);
 
@@ -56,4 +62,5 @@ private:
     int m_fontHeight = 9;                // starting caption height in pixels
     bool m_mouseDown = false;            // the left button went down here and is held
     bool m_hovering = false;             // the pointer is inside the button
+    mutable std::shared_ptr<Fitting> m_fitting;
 };

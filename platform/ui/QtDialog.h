@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QHash>
 
+#include <initializer_list>
+
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
 
@@ -40,6 +42,9 @@ public:
     QWidget* Control(int id) const;
     // Registers a widget made elsewhere as the child with that id.
     void AdoptControl(int id, QWidget* widget);
+    // Makes the listed option buttons one group: checking one by the mouse
+    // or the keyboard clears the others.
+    void GroupOptions(std::initializer_list<int> ids);
 
     // IWindow: SendMessage waits for WindowProc on the GUI thread (the GUI
     // keeps processing events meanwhile); PostMessage queues it.
