@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <set>
 
 #include "app/buttons/BitmapResources.h"
@@ -17,6 +20,20 @@
 #include "platform/ui/QtDialog.h"
 
 namespace {
+
+// On a real display pointer events arrive from the server later: wait for
+// what they bring about (at once under the offscreen platform).
+bool Eventually(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 2000)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
 
 TEST(BitmapTable, EveryIdResolvesToAFace)
 {
@@ -105,7 +122,7 @@ TEST_F(ButtonOnADialog, PaintsTheFaceOfItsState)
     EXPECT_EQ(button.FaceIndex(), FACE_FOCUSED);
     EXPECT_TRUE(shows(FACE_FOCUSED));
     MoveTo({30, 30});
-    EXPECT_TRUE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return button.IsHovering(); }));
     EXPECT_TRUE(shows(FACE_HOVERED));
     QTest::mousePress(&button, Qt::LeftButton, {}, {30, 30});
     EXPECT_TRUE(shows(FACE_PRESSED));
@@ -118,30 +135,33 @@ TEST_F(ButtonOnADialog, TracksThePointer)
 {
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
     MoveTo({-1, -1});
-    EXPECT_FALSE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return !button.IsHovering(); }));
     MoveTo({10, 10});
-    EXPECT_TRUE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return button.IsHovering(); }));
     EXPECT_EQ(button.FaceIndex(), FACE_HOVERED);
     MoveTo({-5, 10});
-    EXPECT_FALSE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return !button.IsHovering(); }));
     EXPECT_EQ(button.FaceIndex(), FACE_NORMAL);
 
     // Pressed, dragged off and released outside: no click, and the hover
     // state follows the pointer again.
     MoveTo({10, 10});
+    EXPECT_TRUE(Eventually([&] { return button.IsHovering(); }));
     QTest::mousePress(&button, Qt::LeftButton, {}, {10, 10});
     EXPECT_EQ(button.FaceIndex(), FACE_PRESSED);
     QTest::mouseMove(&button, {150, 10});
+    QTest::qWait(20);
     EXPECT_TRUE(button.IsHovering());  // kept while held
     QTest::mouseRelease(&button, Qt::LeftButton, {}, {150, 10});
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_FALSE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return !button.IsHovering(); }));
     EXPECT_EQ(button.FaceIndex(), FACE_FOCUSED);  // the press gave it the focus
 
     // A press and release inside clicks.
+    MoveTo({10, 10});
     QTest::mouseClick(&button, Qt::LeftButton, {}, {10, 10});
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_TRUE(button.IsHovering());
+    EXPECT_TRUE(Eventually([&] { return button.IsHovering(); }));
     // So does Enter on the focused button.
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Return);
@@ -170,6 +190,7 @@ TEST_F(ButtonOnADialog, DrawsTheCaptionInTheLowerThird)
 
     // Disabled and hovered: still face 0 and grey text.
     MoveTo({20, 20});
+    EXPECT_TRUE(Eventually([&] { return button.IsHovering(); }));
     button.setEnabled(false);
     EXPECT_EQ(button.FaceIndex(), FACE_DISABLED);
     const QColor ink = CaptionInk(Painted());
