@@ -221,10 +221,13 @@ void CButtonEx::keyPressEvent(QKeyEvent* event)
 
 void CButtonEx::changeEvent(QEvent* event)
 {
-    // A button disabled while held never sees the release: forget the press
-    // so hover tracking works again once it is enabled.
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
+    // A disabled button sees no pointer events, not even the release of a
+    // press or the pointer leaving: forget both, so that once enabled again
+    // it tracks the pointer from its next move.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         m_mouseDown = false;
+        m_hovering = false;
+    }
     if (event->type() == QEvent::FontChange)
         m_fitting.reset();
     QAbstractButton::changeEvent(event);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,6 +167,18 @@ TEST_F(ButtonOnADialog, TracksThePointer)
     button.setFocus();
     QTest::keyClick(&button, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 2);
+
+    // Disabled while held (a job started meanwhile), the button never sees
+    // the release; enabled again, it follows the pointer from its next move.
+    QTest::mousePress(&button, Qt::LeftButton, {}, {10, 10});
+    button.setEnabled(false);
+    EXPECT_FALSE(button.IsHovering());
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, button.geometry().topLeft() + QPoint(-5, 10));
+    button.setEnabled(true);
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 12), button.mapToGlobal(QPointF(12, 12)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &move);
+    EXPECT_TRUE(button.IsHovering());
 }
 
 // The darkest pixel of the caption area: the colour of a fully covered
