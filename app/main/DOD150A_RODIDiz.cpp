@@ -481,7 +481,16 @@ void DOD150A_RODIDiz::OnExport() { StartJob(&ExportJob, IDC_EXPORT, true); }
 
 void DOD150A_RODIDiz::OnLanguage()
 {
-    // The language dialog opens here; a changed language starts LanguageJob.
+    // The language dialog opens here and hands its choice to ChangeLanguage.
+}
+
+void DOD150A_RODIDiz::ChangeLanguage(std::int32_t languageIndex)
+{
+    // The same language again starts nothing.
+    if (languageIndex == settings_.Language() || languageIndex < 0 || languageIndex >= LANGUAGE_COUNT)
+        return;
+    settings_.Language() = languageIndex;
+    StartJob(&LanguageJob, IDC_LANGUAGE, false);
 }
 
 void DOD150A_RODIDiz::OnComment()

@@ -64,6 +64,9 @@ public:
     void OnComment();
     void OnQuit();
     void OnAbout();
+    // The language dialog's choice: a language other than the current one
+    // becomes the setting and the language job reads its texts.
+    void ChangeLanguage(std::int32_t languageIndex);
 
     // The busy state (Part of the command frame).
     std::int32_t EnableCommands(bool enable, bool needsMeasurement, int focusId);

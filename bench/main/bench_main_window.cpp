@@ -64,9 +64,11 @@ template <typename Done>
 void Until(Done done)
 {
     const auto end = Clock::now() + std::chrono::minutes(3);
+    // Sleeps until an event comes, as the program's own loop does, so the
+    // office and the job get the processor meanwhile.
     while (!done()) {
         Require(Clock::now() < end, "waiting for the window");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

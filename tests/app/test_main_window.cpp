@@ -2,6 +2,7 @@
 // process, the simulator over its socket, the office for the start-up job
 // and the reports, a private CUPS with a PDF queue for the automatic print.
 #include "link/CMachine.h"
+#include "link/CodeTables.h"
 #include "platform/system/CrossLock.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -90,6 +91,30 @@ TEST_F(MainWindow, LoadFillsThePanelsAndWithTheFigureShowsTheGraph)
     Load();
     EXPECT_EQ(dialog->ProgressRange(), firstSteps) << "the range learned from the first load";
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+}
+
+TEST_F(MainWindow, AnotherLanguageRelaysTheWindowAndRefillsThePanels)
+{
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+    Load();
+    ASSERT_NE(Panel(IDC_PANEL_ITEM).indexOf("1,55"), -1);
+    dialog->ChangeLanguage(LANGUAGE_GERMAN);
+    EXPECT_FALSE(dialog->Busy()) << "the same language starts nothing";
+
+    const int english = 1;
+    dialog->ChangeLanguage(english);
+    ASSERT_TRUE(dialog->Busy());
+    ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Button(IDC_LOAD)->text().toStdWString(), SourceLanguageText(english, 6));
+    EXPECT_EQ(Button(IDC_FIGURE)->accessibleName().toStdWString(), SourceLanguageText(english, 20));
+    const int item = codes::ITEM_TEXT_FIRST + dialog->Record().codes[codes::CODE_ITEM];
+    EXPECT_TRUE(Panel(IDC_PANEL_ITEM).startsWith(QString::fromStdWString(SourceLanguageText(english, item))))
+        << Panel(IDC_PANEL_ITEM).toStdString();
+    // The timer takes up the language's decimal separator.
+    EXPECT_TRUE(Until([&] { return Panel(IDC_PANEL_ITEM).indexOf("1.55") != -1; }, 5000));
+    EXPECT_EQ(dialog->focusWidget(), Control(IDC_LANGUAGE));
 }
 
 TEST_F(MainWindow, FailedLoadShowsItsMessageKeepsTheResultsAndPrintsNothing)
