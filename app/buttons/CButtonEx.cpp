@@ -32,12 +32,14 @@ CButtonEx::CButtonEx(QWidget* parent) : QAbstractButton(parent)
 
 void CButtonEx::SetImages(const int* images)
 {
+    ++m_generation;
     m_images = images;
     update();
 }
 
 void CButtonEx::SetCaption(const std::wstring& caption)
 {
+    ++m_generation;
     m_caption = caption;
     setAccessibleName(QString::fromStdWString(caption));
     m_fitting.reset();
@@ -46,6 +48,7 @@ void CButtonEx::SetCaption(const std::wstring& caption)
 
 void CButtonEx::SetFontFace(const std::vector<std::wstring>& families)
 {
+    ++m_generation;
     m_face = families;
     m_fitting.reset();
     update();
@@ -53,6 +56,7 @@ void CButtonEx::SetFontFace(const std::vector<std::wstring>& families)
 
 void CButtonEx::SetFontHeight(int height)
 {
+    ++m_generation;
     m_fontHeight = height;
     m_fitting.reset();
     update();
@@ -132,15 +136,37 @@ CButtonEx::FittedCaption CButtonEx::FitCaption() const
 
 void CButtonEx::paintEvent(QPaintEvent*)
 {
+    if (width() < 1 || height() < 1)
+        return;
+    const int faceId = m_images ? m_images[FaceIndex()] : 0;
+    const qreal ratio = devicePixelRatioF();
+    if (m_painted.isNull() || m_painted.deviceIndependentSize() != QSizeF(size()) ||
+        m_painted.devicePixelRatio() != ratio || m_paintedFace != faceId || m_paintedEnabled != isEnabled() ||
+        m_paintedGeneration != m_generation)
+        Compose(faceId, ratio);
     QPainter painter(this);
+    painter.drawImage(0, 0, m_painted);
+}
+
+void CButtonEx::Compose(int faceId, qreal ratio)
+{
+    m_paintedFace = faceId;
+    m_paintedEnabled = isEnabled();
+    m_paintedGeneration = m_generation;
     // The face, stretched over the whole button. A face that cannot be
-    // loaded leaves the background as it is; the caption is still drawn.
-    if (m_images) {
-        const QImage face = LoadBitmapResource(m_images[FaceIndex()]);
-        if (!face.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect(), face);
-        }
+    // loaded leaves the background as it is (the button is transparent
+    // there); the caption is still drawn.
+    const QImage face = m_images ? LoadBitmapResource(faceId) : QImage();
+    m_painted = QImage(size() * ratio, face.isNull() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    m_painted.setDevicePixelRatio(ratio);
+    QPainter painter(&m_painted);
+    if (face.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), face);
     }
     const Fitting& fitting = Fit();
     if (fitting.text.isEmpty())
@@ -228,7 +254,9 @@ void CButtonEx::changeEvent(QEvent* event)
         m_mouseDown = false;
         m_hovering = false;
     }
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_fitting.reset();
+        ++m_generation;
+    }
     QAbstractButton::changeEvent(event);
 }

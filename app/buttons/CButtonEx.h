@@ -6,6 +6,7 @@
 // the hovered face; while the left button is held the hover state stays as
 // it was, so the pressed face shows until release.
 #include <QAbstractButton>
+#include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,4 +64,14 @@ private:
     bool m_mouseDown = false;            // the left button went down here and is held
     bool m_hovering = false;             // the pointer is inside the button
     mutable std::shared_ptr<Fitting> m_fitting;
+
+    // The last painted button (face and caption), copied as it is while
+    // nothing it was drawn from changes; m_generation counts the changes of
+    // images, caption and font.
+    void Compose(int faceId, qreal ratio);
+    QImage m_painted;
+    int m_paintedFace = -1;
+    bool m_paintedEnabled = true;
+    unsigned m_paintedGeneration = 0;
+    unsigned m_generation = 1;
 };

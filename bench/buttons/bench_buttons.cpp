@@ -3,8 +3,9 @@
 // same run: the same seven faces stretched over the same rectangles without
 // captions. Prints the median times of a whole repaint of the seven and
 // their ratio (goal: at most 1.5, and under 16 ms, one 60 Hz frame), for
-// the steady repaint and for the first one after the captions changed (the
-// font fitting runs again).
+// the steady repaint (each button copies what it painted last) and for the
+// first one after the captions changed (font fitting, face and caption
+// drawn afresh).
 #include <QApplication>
 #include <QPainter>
 
