@@ -38,7 +38,7 @@ using COLORREF = std::uint32_t;
 struct Font {
     std::vector<std::wstring> families;
     // Character height in pixels (the em size, without the line gap). Below
-    // 1 the font draws nothing and measures 0.
+    // 1 the font measures 0; a control given it draws at the smallest size.
     int height = 0;
     int weight = 400;  // 400 normal, 700 bold
     bool italic = false;

@@ -19,7 +19,7 @@ namespace platform {
 enum class ControlKind {
     Static,       // a text label
     Picture,      // a picture control (QtPictureFrame), also for bitmaps
-    GroupBox,     // a frame with no caption of its own
+    GroupBox,     // a frame around other controls
     Edit,         // a single-line edit
     PushButton,   // replaced by a bitmap button when attached
     RadioButton,  // an option button
