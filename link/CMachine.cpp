@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 
 namespace {
 constexpr int MAX_PACKET = 16;

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "link/LinkStatus.h"
+#include "common/LinkStatus.h"
 #include "platform/ui/Window.h"
 #include "platform/usb/Usb.h"
-#include "results/MeasurementRecord.h"
+#include "common/MeasurementRecord.h"
 
 // Program status codes of the link.
 constexpr std::int32_t LINK_OK = 0;

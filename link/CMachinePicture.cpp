@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/system/Clock.h"
-#include "results/CDoc.h"
+#include "common/PictureBuffer.h"
 #include "platform/ui/JobNotify.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::int32_t CMachine::ReadPictureInfo()
     DecodeFR0501(reply, *record);
     // A size no buffer can be made for ends the load before anything is
     // allocated.
-    if (CDoc::PictureBufferSize(*record) == 0)
+    if (PictureBufferSize(*record) == 0)
         return ProtocolFailure();
     return LINK_OK;
 }
@@ -71,7 +71,7 @@ std::int32_t CMachine::WaitPictureReady(std::int32_t& total)
     // The total counts the palette and the pixel data; it must hold the
     // palette and fit the buffer (a compressed stream is at most twice the
     // pixels it stands for).
-    const auto buffer = static_cast<std::size_t>(CDoc::PictureBufferSize(*record));
+    const auto buffer = static_cast<std::size_t>(PictureBufferSize(*record));
     const std::size_t limit = record->pictureMode == 1 ? 2 * buffer + 2 : buffer;
     if (total < PICTURE_HEADER_BYTES
         || static_cast<std::size_t>(total - PICTURE_HEADER_BYTES) > limit)
@@ -151,7 +151,7 @@ std::int32_t CMachine::ReadPictureCompressed(std::int32_t n)
     // An empty stream needs no buffer; its one chunk must then be empty too.
     std::vector<std::uint8_t> buffer;
     if (n > 0)
-        if (std::int32_t s = CDoc::AllocateZeroed(window, buffer, n); s != 0)
+        if (std::int32_t s = AllocateZeroed(window, buffer, n); s != 0)
             return s;
     if (std::int32_t s = ReadPictureBlock(buffer.data(), buffer.size(), n); s != 0)
         return s;

@@ -1,13 +1,13 @@
 #include "link/LoadSequence.h"
 
-#include "results/CDoc.h"
+#include "common/PictureBuffer.h"
 
 namespace {
 std::int32_t ReadFigure(CMachine& machine, MeasurementRecord& record, const LoadOptions& options)
 {
     if (std::int32_t s = machine.ReadPictureInfo(); s != 0)
         return s;
-    if (std::int32_t s = CDoc::AllocateZeroed(options.window, record.pixels, CDoc::PictureBufferSize(record));
+    if (std::int32_t s = AllocateZeroed(options.window, record.pixels, PictureBufferSize(record));
         s != 0)
         return s;
     std::int32_t total = 0;

@@ -7,33 +7,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "platform/ui/QtPictureFrame.h"
-
-using CWindow = platform::QtPictureFrame;
-
-// Colours are 0x00BBGGRR values.
-using COLORREF = std::uint32_t;
-constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    return r | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16);
-}
-constexpr std::uint32_t SRCCOPY = 0x00CC0020;  // the one raster operation the pictures use
-
-// A memory device context: it draws on the bitmap selected into it, and
-// has none until one is selected.
-class CDC {
-public:
-    QImage* SelectObject(QImage* bitmap)
-    {
-        QImage* previous = bitmap_;
-        bitmap_ = bitmap;
-        return previous;
-    }
-    QImage* Bitmap() const { return bitmap_; }
-
-private:
-    QImage* bitmap_ = nullptr;
-};
+#include "platform/ui/Drawing.h"
 
 class CContext {
 public:
@@ -60,9 +34,3 @@ protected:
     CDC m_dc;
     CWindow* m_window;  // not owned; may be null
 };
-
-// Converts a COLORREF into the off-screen bitmap's pixel value.
-inline QRgb PixelOf(COLORREF c)
-{
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}

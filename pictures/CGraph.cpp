@@ -2,7 +2,6 @@
 
 #include "platform/system/Folders.h"
 #include "platform/ui/MessageBox.h"
-#include "settings/CReg.h"
 
 CGraph::CGraph(CWindow* sourceControl, CWindow* displayControl) : m_controls{sourceControl, displayControl} {}
 
@@ -88,14 +87,12 @@ void CGraph::Resized()
 
 std::wstring CGraph::GraphFilePath()
 {
-    std::wstring path;
-    CReg::DataFilePath(L"/1.bmp", path, platform::CSIDL_LOCAL_APPDATA);
-    return path;
+    return platform::DataFilePath(L"/1.bmp", platform::CSIDL_LOCAL_APPDATA);
 }
 
 std::int32_t CGraph::SaveGraphFile(platform::HWND owner)
 {
-    CReg::CreateDataFolders();
+    platform::CreateDataFolders();
     const std::wstring path = GraphFilePath();
     CPicture* source = m_pictures[GRAPH_SOURCE].get();
     const std::int32_t status = source ? source->SaveBitmap(path) : 1;

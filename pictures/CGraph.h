@@ -15,12 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "common/ControlIds.h"
 #include "pictures/CPicture.h"
 #include "platform/ui/Window.h"
-#include "results/MeasurementRecord.h"
+#include "common/MeasurementRecord.h"
 
-constexpr int IDC_GRAPH_SOURCE = 1003;
-constexpr int IDC_GRAPH_FRAME = 1001;
 constexpr int GRAPH_SOURCE = 0;   // picture index of control 1003
 constexpr int GRAPH_DISPLAY = 1;  // picture index of control 1001
 

@@ -5,6 +5,7 @@
 
 #include "pictures/BitmapFile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 // Black until the first load.

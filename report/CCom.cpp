@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "platform/ui/JobNotify.h"
 #include "platform/ui/MessageBox.h"
 #include "results/CDoc.h"

@@ -10,8 +10,8 @@
 
 #include "platform/ui/Window.h"
 #include "report/CComS.h"
-#include "results/LanguageTexts.h"
-#include "results/MeasurementRecord.h"
+#include "common/LanguageTexts.h"
+#include "common/MeasurementRecord.h"
 #include "settings/Settings.h"
 
 constexpr int REPORT_TITLE_SLOTS = 26;

@@ -25,7 +25,7 @@
 
 #include "platform/automation/Dispatch.h"
 #include "platform/ui/Window.h"
-#include "results/LanguageTexts.h"
+#include "common/LanguageTexts.h"
 #include "settings/Settings.h"
 
 // Status codes of the wrapper (0 is success).

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "platform/system/Folders.h"
 #include "platform/ui/MessageBox.h"
 #include "results/CLocale.h"
@@ -185,31 +185,4 @@ std::vector<std::wstring> CDoc::FontFamiliesFor(const std::wstring& face, int la
     if (families.back() != L"Noto Sans CJK JP")
         families.push_back(L"Noto Sans CJK JP");
     return families;
-}
-
-std::int64_t CDoc::PictureBufferSize(const MeasurementRecord& record)
-{
-    const std::int64_t width = record.pictureWidth;
-    const std::int64_t height = record.pictureHeight;
-    if (width < 1 || height < 1 || width > PICTURE_SIDE_LIMIT || height > PICTURE_SIDE_LIMIT)
-        return 0;
-    return ((width - 1) / 2 + 1) * height;
-}
-
-std::int32_t CDoc::AllocateZeroed(platform::HWND owner, std::vector<std::uint8_t>& buffer, std::int64_t size)
-{
-    if (size >= 1 && size <= ALLOCATION_LIMIT) {
-        try {
-            buffer.assign(static_cast<std::size_t>(size), 0);
-            return 0;
-        } catch (const std::bad_alloc&) {
-            // Reported below like a size that was refused.
-        } catch (const std::length_error&) {
-        }
-    }
-    buffer.clear();
-    buffer.shrink_to_fit();
-    platform::MessageBox(owner, L"Memory reservation goes wrong.", L"Sys. Err.",
-                         platform::MB_OK | platform::MB_ICONERROR);
-    return 1;
 }

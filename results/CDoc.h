@@ -1,5 +1,5 @@
 #pragma once
-// Text, number, path and memory services. Stateless: every call works only
+// Text, number and path services. Stateless: every call works only
 // on its arguments, the system and the current runtime locale.
 #include <cstdint>
 #include <span>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
-#include "results/LanguageTexts.h"
-#include "results/MeasurementRecord.h"
+#include "common/LanguageTexts.h"
+#include "common/MeasurementRecord.h"
 
 class CDoc {
 public:
@@ -54,8 +54,6 @@ public:
     static std::wstring PathWithoutExtension(const std::wstring& path);
     // PathWithoutExtension(path) + extension (which includes its dot).
     static std::wstring ReplaceExtension(const std::wstring& path, const std::wstring& extension);
-    // The old visual style is never in use here.
-    static bool IsPreVistaWindows() { return false; }
 
     // Fonts.
 
@@ -65,22 +63,4 @@ public:
     // The installed font families to ask for, in order, for a face name and
     // a language, so that every script of the sixteen languages renders.
     static std::vector<std::wstring> FontFamiliesFor(const std::wstring& face, int languageIndex);
-
-    // Memory.
-
-    // Largest picture width and height that a buffer is made for.
-    static constexpr std::int32_t PICTURE_SIDE_LIMIT = 8192;
-    // Largest buffer AllocateZeroed hands out (far above any picture).
-    static constexpr std::int64_t ALLOCATION_LIMIT = std::int64_t{256} << 20;
-
-    // Bytes of the picture's pixel buffer: rows of width / 2 rounded up,
-    // height rows. 0 when the width or height is below 1 or above
-    // PICTURE_SIDE_LIMIT.
-    static std::int64_t PictureBufferSize(const MeasurementRecord& record);
-    // Makes buffer size zero-filled bytes and returns 0. A size below 1 or
-    // above ALLOCATION_LIMIT, or a failed allocation, leaves the buffer
-    // empty, shows "Memory reservation goes wrong." (caption "Sys. Err.")
-    // owned by owner and returns 1.
-    static std::int32_t AllocateZeroed(platform::HWND owner, std::vector<std::uint8_t>& buffer,
-                                       std::int64_t size);
 };

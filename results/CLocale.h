@@ -29,7 +29,7 @@ public:
     static std::wstring DecimalSeparator();
 
     // "%c" of the runtime locale for a wall-clock date and time with 0
-    // seconds, at most 260 characters.
+    // seconds; empty when it would take 260 characters or more.
     static std::wstring FormatDateTime(int year, int month, int day, int hour, int minute);
 
     // The main dialog's locale check: sets the runtime locale for the

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "link/LinkStatus.h"
+#include "common/LinkStatus.h"
 #include "platform/ui/Window.h"
-#include "results/LanguageTexts.h"
+#include "common/LanguageTexts.h"
 
 // Returns status unchanged. 0 shows nothing; otherwise the instrument error
 // when the link's code is not 0, else the transport error. The caller goes

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "results/CDoc.h"
 
 namespace {

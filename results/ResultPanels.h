@@ -4,14 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "results/LanguageTexts.h"
-#include "results/MeasurementRecord.h"
-
-// Control identifiers of the four read-only edit boxes.
-constexpr int IDC_PANEL_CONDITIONS = 1500;
-constexpr int IDC_PANEL_ITEM = 1501;
-constexpr int IDC_PANEL_VALUE_STATE = 1502;
-constexpr int IDC_PANEL_RESULTS = 1503;
+#include "common/LanguageTexts.h"
+#include "common/MeasurementRecord.h"
 
 struct ResultPanelTexts {
     std::wstring conditions;  // 1500: seven condition lines, each ending in CR LF

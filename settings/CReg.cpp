@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <climits>
 #include <cwctype>
-#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Utf8.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -219,8 +219,8 @@ void CRegLineReader::Finish()
 
 void CReg::SplitLine(const std::wstring& line, std::wstring& key, std::wstring& value, wchar_t separator)
 {
-    // Work on the line as far as its terminator would allow: at most 259
-    // characters, and nothing after a NUL.
+    // Only the first REG_PIECE_LENGTH characters count, and nothing after a
+    // NUL.
     std::size_t n = std::min<std::size_t>(line.size(), REG_PIECE_LENGTH);
     if (const auto nul = line.find(L'\0'); nul < n)
         n = nul;
@@ -289,11 +289,8 @@ void CReg::ReadFiles(const RegFileEntry* table, int count)
 {
     for (int r = 0; r < count; ++r) {
         const RegFileEntry& row = table[r];
-        std::wstring path;
-        if (row.programFolder)
-            ProgramFilePath(row.fileName, path);
-        else
-            DataFilePath(row.fileName, path, row.folder);
+        const std::wstring path = row.programFolder ? platform::ProgramFilePath(row.fileName)
+                                                    : platform::DataFilePath(row.fileName, row.folder);
         // A file that can't be opened leaves its values as they are.
         const int fd = ::open(platform::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -363,11 +360,10 @@ std::string CReg::FileContent(const RegFileEntry& row)
 
 std::int32_t CReg::WriteFiles(const RegFileEntry* table, int count)
 {
-    CreateDataFolders();
+    platform::CreateDataFolders();
     for (int r = 0; r < count; ++r) {
         const RegFileEntry& row = table[r];
-        std::wstring path;
-        DataFilePath(row.fileName, path, row.folder);
+        const std::wstring path = platform::DataFilePath(row.fileName, row.folder);
         // The old file is replaced only by a complete new one.
         const std::string content = FileContent(row);
         platform::CAtomicFile file;
@@ -380,39 +376,6 @@ std::int32_t CReg::WriteFiles(const RegFileEntry* table, int count)
         }
     }
     return 0;
-}
-
-// ---------------------------------------------------------------- paths
-
-void CReg::DataFilePath(const std::wstring& fileName, std::wstring& path, std::int32_t folder)
-{
-    const std::wstring base = platform::ShellFolderPath(folder);
-    if (base.empty())
-        path = fileName;
-    else
-        path = base + REG_DATA_FOLDER + fileName;
-}
-
-void CReg::ProgramFilePath(const std::wstring& fileName, std::wstring& path)
-{
-    std::wstring folder = platform::ProgramFolder();
-    while (!folder.empty() && folder.back() == L'/')
-        folder.pop_back();
-    path = folder + fileName;
-}
-
-void CReg::CreateDataFolders()
-{
-    for (int folder : {platform::CSIDL_APPDATA, platform::CSIDL_LOCAL_APPDATA}) {
-        const std::wstring base = platform::ShellFolderPath(folder);
-        if (base.empty())
-            continue;
-        // A fresh account may lack the application-data folder itself, so
-        // missing parents are made too. A failure shows when a file is
-        // written.
-        std::error_code ignored;
-        std::filesystem::create_directories(platform::ToUtf8(base + REG_DATA_FOLDER), ignored);
-    }
 }
 
 // ---------------------------------------------------------------- tables

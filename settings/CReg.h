@@ -11,10 +11,8 @@
 #include "platform/ui/Window.h"
 #include "settings/Settings.h"
 
-// The data folder below both application-data folders.
-inline constexpr wchar_t REG_DATA_FOLDER[] = L"/KV-150Comm";
-// Lines are read in pieces of at most this many characters (a buffer of
-// 260 with its terminator); a longer line arrives as several pieces.
+// Lines are read in pieces of at most this many characters, as the settings
+// files have always been read; a longer line arrives as several pieces.
 constexpr int REG_PIECE_LENGTH = 259;
 
 // One settings file for the read and write routines.
@@ -42,16 +40,6 @@ public:
     void TransferUserFiles(std::int32_t write);
     // Reads Version.ini and Language.ini from the program folder.
     void LoadProgramFiles();
-
-    // The data folder's path followed by fileName; the bare file name when
-    // the shell folder is unknown.
-    static void DataFilePath(const std::wstring& fileName, std::wstring& path, std::int32_t folder);
-    // The folder of the executable followed by fileName.
-    static void ProgramFilePath(const std::wstring& fileName, std::wstring& path);
-    // Creates the data folder under both application-data folders, with any
-    // missing parents; a failure (it exists, or anything else) is left to
-    // the writes to find out.
-    static void CreateDataFolders();
 
     void ReadFiles(const RegFileEntry* table, int count);
     // 0 on success; 1 after a file could not be written (the message has

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "results/CLocale.h"             // LANGUAGE_COUNT: Language.ini keys, one per language index
-#include "results/MeasurementRecord.h"  // SlotTable
+#include "common/MeasurementRecord.h"  // SlotTable
 
 // App.ini, in key order ("LANGUAGE", "PAPER_AUTO", "PAPER_SIZE", "FIGURE").
 constexpr int APP_LANGUAGE = 0;    // language index 0..15

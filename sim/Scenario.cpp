@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "sim/CInstrument.h"
 
 namespace sim {

@@ -39,8 +39,9 @@
 #include "report/CCom.h"
 #include "results/CDoc.h"
 #include "results/CLocale.h"
-#include "results/MeasurementRecord.h"
+#include "common/MeasurementRecord.h"
 #include "settings/CReg.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 
@@ -293,10 +294,8 @@ int main(int argc, char** argv)
         auto saveGraph = [&]() -> std::int32_t {
             if (shown.hasPicture == 0)
                 return 0;
-            CReg::CreateDataFolders();
-            std::wstring path;
-            CReg::DataFilePath(L"/1.bmp", path, platform::CSIDL_LOCAL_APPDATA);
-            return SavePicture(record, path);
+            platform::CreateDataFolders();
+            return SavePicture(record, platform::DataFilePath(L"/1.bmp", platform::CSIDL_LOCAL_APPDATA));
         };
         if (print) {
             result = RunReport(com, ReportKind::PRINT, saveGraph);

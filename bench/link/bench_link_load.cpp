@@ -32,22 +32,11 @@
 #include "sim/CInstrument.h"
 #include "sim/CSimServer.h"
 #include "sim/Scenario.h"
+#include "tests/support/DemoFiles.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Demo(const char* file) { return std::string(KV_SOURCE_DIR) + "/resources/sim/" + file; }
-
-SlotTable DemoSlots()
-{
-    SlotTable slots{};
-    std::ifstream file(Demo("demo.slots"));
-    for (auto& row : slots)
-        for (auto& cell : row)
-            file >> cell;
-    return slots;
-}
 
 // The packets of one load and the length of each reply, as the link sends
 // and expects them (FR00, FR01, FR02, FR03, eight FR04, FR07, FR06).
@@ -180,7 +169,7 @@ int main(int argc, char** argv)
 
     // The simulator, serving the demo measurement in a thread.
     sim::ScenarioError error;
-    auto scenario = sim::LoadScenario(Demo("demo.scenario"), error);
+    auto scenario = sim::LoadScenario(kvtest::DemoFile("demo.scenario"), error);
     if (!scenario) {
         std::fprintf(stderr, "%s\n", error.Describe("demo.scenario").c_str());
         return 1;
@@ -196,7 +185,7 @@ int main(int argc, char** argv)
     CMachine machine;
     LinkStatus link;
     MeasurementRecord record;
-    const SlotTable slots = DemoSlots();
+    const SlotTable slots = kvtest::DemoSlots();
     machine.linkStatus = &link;
     machine.record = &record;
     if (machine.Open() != 0) {

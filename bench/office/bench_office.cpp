@@ -29,6 +29,7 @@
 #include "platform/office/OfficeText.h"
 #include "platform/ui/MessageBox.h"
 #include "report/CComS.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ void Baseline(const PolarPicture& p, const std::string& path)
 void Run(int width, int height, int repeats, const std::filesystem::path& folder)
 {
     const PolarPicture p = MakePolarPicture(width, height);
-    platform::QtPlainWindow window;
+    platform::QtPlainWindow window(IDC_GRAPH_SOURCE, IDC_GRAPH_FRAME);
     window.resize(640 + 2 * platform::QtPlainWindow::MARGIN, 480 + 2 * platform::QtPlainWindow::MARGIN);
     window.Layout();
     CGraph graph(window.Control(IDC_GRAPH_SOURCE), window.Control(IDC_GRAPH_FRAME));

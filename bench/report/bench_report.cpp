@@ -51,6 +51,7 @@
 #include "report/CCom.h"
 #include "results/CLocale.h"
 #include "sim/ProfilePicture.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

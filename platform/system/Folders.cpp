@@ -1,10 +1,11 @@
 #include "platform/system/Folders.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/system/Utf8.h"
 
 namespace platform {
 
@@ -50,6 +51,34 @@ std::wstring ProgramFolder()
     std::string path(buf, static_cast<std::size_t>(n));
     auto slash = path.rfind('/');
     return FromUtf8(path.substr(0, slash + 1));
+}
+
+std::wstring DataFilePath(const std::wstring& fileName, int csidl)
+{
+    const std::wstring base = ShellFolderPath(csidl);
+    return base.empty() ? fileName : base + DATA_FOLDER + fileName;
+}
+
+std::wstring ProgramFilePath(const std::wstring& fileName)
+{
+    std::wstring folder = ProgramFolder();
+    while (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
+    return folder + fileName;
+}
+
+void CreateDataFolders()
+{
+    for (int csidl : {CSIDL_APPDATA, CSIDL_LOCAL_APPDATA}) {
+        const std::wstring base = ShellFolderPath(csidl);
+        if (base.empty())
+            continue;
+        // A fresh account may lack the application-data folder itself, so
+        // missing parents are made too. A failure shows when a file is
+        // written.
+        std::error_code ignored;
+        std::filesystem::create_directories(ToUtf8(base + DATA_FOLDER), ignored);
+    }
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/system/Utf8.h"
 
 namespace platform {
 
@@ -186,8 +186,8 @@ std::wstring RuntimeFormatTime(const char* format, const std::tm& time, std::siz
         return {};
     buffer.resize(n);
     std::wstring text = FromUtf8(buffer);
-    // Like the wide formatter with a buffer of maxChars: room for the
-    // terminator, otherwise nothing.
+    // A text of maxChars characters or more gives nothing rather than a
+    // date cut short.
     if (text.size() >= maxChars)
         return {};
     return text;

@@ -41,8 +41,4 @@ IMessagePresenter* SetMessagePresenter(IMessagePresenter* presenter);
 
 int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type);
 
-// UTF-8 <-> wide helpers for the command-line tools and file paths.
-std::string ToUtf8(const std::wstring& text);
-std::wstring FromUtf8(const std::string& text);
-
 } // namespace platform

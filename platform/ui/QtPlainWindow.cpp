@@ -2,8 +2,9 @@
 
 namespace platform {
 
-QtPlainWindow::QtPlainWindow(QWidget* parent)
-    : QWidget(parent), source_(new QtPictureFrame(1003, false, this)), display_(new QtPictureFrame(1001, true, this))
+QtPlainWindow::QtPlainWindow(int sourceId, int displayId, QWidget* parent)
+    : QWidget(parent), source_(new QtPictureFrame(sourceId, false, this)),
+      display_(new QtPictureFrame(displayId, true, this))
 {
     source_->setGeometry(0, 0, 1, 1);
     source_->hide();

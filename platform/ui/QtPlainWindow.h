@@ -1,8 +1,8 @@
 #pragma once
-// A plain window with the two picture controls of the graph: the hidden
-// full-size control 1003 and the sunken graph frame 1001, which fills the
+// A plain window with the two picture controls of a graph: a hidden
+// full-size source control and a sunken display frame, which fills the
 // window less a margin. It stands in for the main window in tests and
-// tools.
+// tools; the caller names both controls' identifiers.
 #include <QWidget>
 
 #include "platform/ui/QtPictureFrame.h"
@@ -13,10 +13,10 @@ class QtPlainWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MARGIN = 10;
-    explicit QtPlainWindow(QWidget* parent = nullptr);
+    QtPlainWindow(int sourceId, int displayId, QWidget* parent = nullptr);
 
     QtPictureFrame* Control(int id) const;
-    // Fits frame 1001 to the window; runs on every resize event, and may be
+    // Fits the display frame to the window; runs on every resize event, and may be
     // called directly for a window that is not shown.
     void Layout();
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "link/CMachine.h"
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "link/LoadSequence.h"
 #include "sim/CSimTransport.h"
 #include "sim/Scenario.h"
+#include "tests/support/DemoFiles.h"
 
 namespace {
 
@@ -49,22 +50,6 @@ struct CLoad {
     MeasurementRecord record;
     std::int32_t status = -1;
 };
-
-SlotTable DemoSlots()
-{
-    SlotTable slots{};
-    std::ifstream file(std::string(KV_SOURCE_DIR) + "/resources/sim/demo.slots");
-    for (auto& row : slots)
-        for (auto& cell : row)
-            file >> cell;
-    return slots;
-}
-
-std::string DemoScenario()
-{
-    std::ifstream file(std::string(KV_SOURCE_DIR) + "/resources/sim/demo.scenario");
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 TEST(LinkDecoders, LetterIndexOfUnknownCharacterIsZero)
 {
@@ -106,7 +91,7 @@ TEST(LinkCodeTables, EveryCodeHasATextAndTheMendedEntriesRead)
 
 TEST(LinkLoad, DemoMeasurementFillsTheRecord)
 {
-    CLoad load(DemoScenario(), DemoSlots());
+    CLoad load(kvtest::DemoScenario(), kvtest::DemoSlots());
     ASSERT_EQ(load.status, 0);
     const MeasurementRecord& r = load.record;
     EXPECT_EQ(r.codes[codes::CODE_FILTER], 1);          // 2CR-50

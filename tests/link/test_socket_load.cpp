@@ -10,20 +10,9 @@
 #include "link/LoadSequence.h"
 #include "sim/CSimTransport.h"
 #include "tests/sim/SimProcess.h"
+#include "tests/support/DemoFiles.h"
 
 namespace {
-
-std::string Demo(const char* file) { return std::string(KV_SOURCE_DIR) + "/resources/sim/" + file; }
-
-SlotTable DemoSlots()
-{
-    SlotTable slots{};
-    std::ifstream file(Demo("demo.slots"));
-    for (auto& row : slots)
-        for (auto& cell : row)
-            file >> cell;
-    return slots;
-}
 
 class LinkOverSocket : public ::testing::Test {
 protected:
@@ -34,7 +23,7 @@ protected:
     std::int32_t Load(MeasurementRecord& record, LinkStatus& link)
     {
         CMachine machine;
-        record.ResetForLoad(DemoSlots());
+        record.ResetForLoad(kvtest::DemoSlots());
         return RunLoad(machine, link, record, LoadOptions{});
     }
     std::string runtime_;
@@ -43,17 +32,17 @@ protected:
 
 TEST_F(LinkOverSocket, WholeLoadMatchesTheInProcessInstrument)
 {
-    ASSERT_TRUE(simulator_.Start({"--scenario", Demo("demo.scenario")}, runtime_ + "/sim.pid"));
+    ASSERT_TRUE(simulator_.Start({"--scenario", kvtest::DemoFile("demo.scenario")}, runtime_ + "/sim.pid"));
     MeasurementRecord overSocket;
     LinkStatus link;
     ASSERT_EQ(Load(overSocket, link), 0);
 
     sim::ScenarioError error;
-    sim::CSimTransport transport(*sim::LoadScenario(Demo("demo.scenario"), error));
+    sim::CSimTransport transport(*sim::LoadScenario(kvtest::DemoFile("demo.scenario"), error));
     CMachine machine(transport);
     MeasurementRecord inProcess;
     LinkStatus other;
-    inProcess.ResetForLoad(DemoSlots());
+    inProcess.ResetForLoad(kvtest::DemoSlots());
     ASSERT_EQ(RunLoad(machine, other, inProcess, LoadOptions{}), 0);
 
     EXPECT_EQ(overSocket.codes, inProcess.codes);

@@ -20,7 +20,8 @@
 #include "platform/ui/QtPlainWindow.h"
 #include "sim/ProfilePicture.h"
 #include "tests/pictures/PolarPicture.h"
-#include "tests/settings/TempDataFolders.h"
+#include "tests/support/TempDataFolders.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(BitmapFiles, FailedSaveKeepsTheOldFileAndSaysSo)
 // ---------------------------------------------------------------- graph display
 
 struct GraphWindow {
-    platform::QtPlainWindow window;
+    platform::QtPlainWindow window{IDC_GRAPH_SOURCE, IDC_GRAPH_FRAME};
     CGraph graph;
     GraphWindow(int frameWidth, int frameHeight)
         : graph((Size(window, frameWidth, frameHeight), window.Control(IDC_GRAPH_SOURCE)),

@@ -25,7 +25,7 @@
 #include "platform/office/OfficeConnection.h"
 #include "report/CComS.h"
 #include "tests/platform/office/OfficeFixtures.h"
-#include "tests/report/MessageRecorder.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/report/OfficePreview.h"
 #include "tests/report/Operator.h"
 #include "tests/services/Services.h"

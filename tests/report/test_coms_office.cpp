@@ -11,7 +11,7 @@
 #include "platform/office/OfficeConnection.h"
 #include "report/CComS.h"
 #include "tests/platform/office/OfficeFixtures.h"
-#include "tests/report/MessageRecorder.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "platform/automation/Com.h"
 #include "report/CComS.h"
-#include "tests/report/MessageRecorder.h"
+#include "tests/support/RecordingPresenter.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

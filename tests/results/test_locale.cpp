@@ -10,6 +10,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "tests/platform/system/ScopedEnvironment.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/results/RecordingPresenter.h"
+#include "tests/support/NumberedTexts.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ TEST(Outcome, FailuresShowTheirTableEntryAndStep)
         {18, {0, STEP_FR01}, L" [18] ", L" [2] Comm. Err."},
         {2147483647, {0, STEP_FR01}, L" [2147483647] ", L" [2] Comm. Err."},
     };
-    const LanguageTexts texts = NumberedTexts();
+    const LanguageTexts texts = kvtest::NumberedTexts();
     OwnerWindow owner;
     for (const auto& c : cases) {
-        RecordingPresenter boxes;
+        kvtest::CMessageRecorder boxes;
         EXPECT_EQ(CheckOutcome(c.status, c.link, texts, &owner), c.status);
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.status;
         EXPECT_EQ(boxes.boxes[0].text, c.text);
@@ -59,8 +60,8 @@ TEST(Outcome, FailuresShowTheirTableEntryAndStep)
 
 TEST(Outcome, SuccessShowsNothing)
 {
-    RecordingPresenter boxes;
-    EXPECT_EQ(CheckOutcome(0, {3, STEP_FR07}, NumberedTexts(), nullptr), 0);
-    EXPECT_EQ(CheckOutcome(0, {0, STEP_FR052}, NumberedTexts(), nullptr), 0);
+    kvtest::CMessageRecorder boxes;
+    EXPECT_EQ(CheckOutcome(0, {3, STEP_FR07}, kvtest::NumberedTexts(), nullptr), 0);
+    EXPECT_EQ(CheckOutcome(0, {0, STEP_FR052}, kvtest::NumberedTexts(), nullptr), 0);
     EXPECT_TRUE(boxes.boxes.empty());
 }

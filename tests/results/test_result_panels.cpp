@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/results/RecordingPresenter.h"
+#include "tests/support/NumberedTexts.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ MeasurementRecord RoundnessRecord()
 
 TEST(ResultPanels, AllFourTexts)
 {
-    const auto panels = FillResultPanels(RoundnessRecord(), NumberedTexts(), L",");
+    const auto panels = FillResultPanels(RoundnessRecord(), kvtest::NumberedTexts(), L",");
     ASSERT_TRUE(panels);
     EXPECT_EQ(panels->valueState, L"L103");
     EXPECT_EQ(panels->conditions,
@@ -40,10 +41,10 @@ TEST(ResultPanels, NoNumberLeavesThePanels)
     MeasurementRecord record = RoundnessRecord();
     for (const wchar_t* number : {L"0000", L"0", L"", L"abc", L"-0"}) {
         record.values[1] = number;
-        EXPECT_FALSE(FillResultPanels(record, NumberedTexts(), L",")) << number;
+        EXPECT_FALSE(FillResultPanels(record, kvtest::NumberedTexts(), L",")) << number;
     }
     record.values[1] = L"7x";
-    EXPECT_TRUE(FillResultPanels(record, NumberedTexts(), L","));
+    EXPECT_TRUE(FillResultPanels(record, kvtest::NumberedTexts(), L","));
 }
 
 TEST(ResultPanels, OnlyUsedSlotsOfTheRecordsResultSet)
@@ -63,13 +64,13 @@ TEST(ResultPanels, OnlyUsedSlotsOfTheRecordsResultSet)
     row[21] = 5;   // MAX
     row[3] = 9;    // not a slot
     row[4] = -1;   // not a slot
-    const auto panels = FillResultPanels(record, NumberedTexts(), L",");
+    const auto panels = FillResultPanels(record, kvtest::NumberedTexts(), L",");
     ASSERT_TRUE(panels);
     EXPECT_EQ(panels->results, L"FLTp 1 L70\r\nL77 MAX -0,5 L66\r\n");
     EXPECT_EQ(panels->item, L"L55 3,25 L64");
 
     row.fill(0);
-    EXPECT_EQ(FillResultPanels(record, NumberedTexts(), L",")->results, L"");
+    EXPECT_EQ(FillResultPanels(record, kvtest::NumberedTexts(), L",")->results, L"");
 }
 
 TEST(ResultPanels, MissingConditionValueAndBand)
@@ -77,7 +78,7 @@ TEST(ResultPanels, MissingConditionValueAndBand)
     MeasurementRecord record = RoundnessRecord();
     record.codes[8] = 2;
     record.codes[1] = 10;
-    const auto panels = FillResultPanels(record, NumberedTexts(), L".");
+    const auto panels = FillResultPanels(record, kvtest::NumberedTexts(), L".");
     ASSERT_TRUE(panels);
     EXPECT_EQ(panels->valueState, L"--");
     EXPECT_EQ(panels->conditions,

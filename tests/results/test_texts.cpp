@@ -8,7 +8,8 @@
 
 #include "results/CLocale.h"
 #include "tests/platform/system/ScopedEnvironment.h"
-#include "tests/results/RecordingPresenter.h"
+#include "tests/support/NumberedTexts.h"
+#include "platform/system/Utf8.h"
 
 TEST(Texts, FormatDecimalReplacesTheFirstPointOnly)
 {
@@ -82,7 +83,7 @@ TEST(Texts, PathServices)
 
 TEST(Texts, RecordTexts)
 {
-    const LanguageTexts texts = NumberedTexts();
+    const LanguageTexts texts = kvtest::NumberedTexts();
     MeasurementRecord record;
     record.codes[1] = 9;
     EXPECT_EQ(CDoc::BandText(record, texts), L"50-500* L68");
@@ -129,42 +130,3 @@ TEST(Texts, FontFaceFollowsTheUserLanguage)
     }
 }
 
-TEST(Texts, PictureBufferSizeRejectsImpossibleSizes)
-{
-    const struct {
-        std::int32_t width, height;
-        std::int64_t bytes;
-    } cases[] = {
-        {640, 480, 320 * 480}, {1, 1, 1}, {3, 2, 4}, {8192, 8192, 4096 * 8192},
-        {0, 5, 0}, {5, 0, 0}, {-1, 5, 0}, {8193, 1, 0}, {1, 8193, 0},
-        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 0},
-        {std::numeric_limits<std::int32_t>::min(), 2, 0},
-    };
-    MeasurementRecord record;
-    for (const auto& c : cases) {
-        record.pictureWidth = c.width;
-        record.pictureHeight = c.height;
-        EXPECT_EQ(CDoc::PictureBufferSize(record), c.bytes) << c.width << " x " << c.height;
-    }
-}
-
-TEST(Texts, AllocateZeroedGivesZeroesOrAMessage)
-{
-    RecordingPresenter boxes;
-    std::vector<std::uint8_t> buffer(7, 0xAB);
-    EXPECT_EQ(CDoc::AllocateZeroed(nullptr, buffer, 10), 0);
-    EXPECT_EQ(buffer, std::vector<std::uint8_t>(10, 0));
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    for (std::int64_t size : {std::int64_t{0}, std::int64_t{-1}, CDoc::ALLOCATION_LIMIT + 1,
-                              std::numeric_limits<std::int64_t>::max()}) {
-        buffer.assign(3, 0xAB);
-        boxes.boxes.clear();
-        EXPECT_EQ(CDoc::AllocateZeroed(nullptr, buffer, size), 1) << size;
-        EXPECT_TRUE(buffer.empty());
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, L"Memory reservation goes wrong.");
-        EXPECT_EQ(boxes.boxes[0].caption, L"Sys. Err.");
-        EXPECT_EQ(boxes.boxes[0].type, platform::MB_OK | platform::MB_ICONERROR);
-    }
-}

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "settings/CReg.h"
-#include "tests/settings/TempDataFolders.h"
+#include "tests/support/TempDataFolders.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

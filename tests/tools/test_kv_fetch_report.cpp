@@ -14,6 +14,7 @@
 #include "sim/ProfilePicture.h"
 #include "tests/report/ccom/ReportFixtures.h"
 #include "tests/sim/SimProcess.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
-#include "results/CDoc.h"
+#include "common/PictureBuffer.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ struct Fixture {
     {
         if (auto s = machine.ReadPictureInfo(); s != 0)
             return s;
-        record.pixels.assign(static_cast<std::size_t>(CDoc::PictureBufferSize(record)), 0);
+        record.pixels.assign(static_cast<std::size_t>(PictureBufferSize(record)), 0);
         std::int32_t total = 0;
         if (auto s = machine.WaitPictureReady(total); s != 0)
             return s;

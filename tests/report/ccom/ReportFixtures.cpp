@@ -30,6 +30,7 @@
 #include "platform/ui/MessageBox.h"
 #include "results/CDoc.h"
 #include "sim/ProfilePicture.h"
+#include "platform/system/Utf8.h"
 
 namespace kvtest {
 

@@ -23,11 +23,12 @@
 
 #include "platform/office/OfficeConnection.h"
 #include "results/CLocale.h"
-#include "tests/report/MessageRecorder.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/report/OfficePreview.h"
 #include "tests/report/Operator.h"
 #include "tests/report/ccom/ReportFixtures.h"
 #include "tests/services/Services.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

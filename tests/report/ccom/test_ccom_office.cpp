@@ -12,8 +12,9 @@
 
 #include "results/CDoc.h"
 #include "results/CLocale.h"
-#include "tests/report/MessageRecorder.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/report/ccom/ReportFixtures.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

@@ -2,16 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "report/CCom.h"
+#include "tests/support/NumberedTexts.h"
 
 namespace {
-
-LanguageTexts NumberedTexts()
-{
-    LanguageTexts texts;
-    for (int n = 0; n < LANGUAGE_TEXT_COUNT; ++n)
-        texts.Set(n, L"L" + std::to_wstring(n));
-    return texts;
-}
 
 MeasurementRecord SampleRecord()
 {
@@ -30,7 +23,7 @@ MeasurementRecord SampleRecord()
 
 TEST(ReportTexts, GroupsFollowTheRecord)
 {
-    const LanguageTexts L = NumberedTexts();
+    const LanguageTexts L = kvtest::NumberedTexts();
     MeasurementRecord r = SampleRecord();
     r.slotTable[0][0] = 1;   // "P" in slot 1, heading 71
     r.slotTable[0][1] = 2;   // "RONp" in slot 2, no heading
@@ -61,14 +54,14 @@ TEST(ReportTexts, GroupsFollowTheRecord)
 
 TEST(ReportTexts, LineLimitDropsCommentLinesButNotWorkNameAndOperator)
 {
-    const ReportTexts t = CCom::FillTexts(SampleRecord(), NumberedTexts(), 0, L".");
+    const ReportTexts t = CCom::FillTexts(SampleRecord(), kvtest::NumberedTexts(), 0, L".");
     EXPECT_EQ(t.comment[1], L"t8");
     EXPECT_EQ(t.comment[2], L"t9");
     for (int slot = 3; slot <= 8; ++slot) {
         EXPECT_TRUE(t.title[static_cast<std::size_t>(slot)].empty()) << slot;
         EXPECT_TRUE(t.comment[static_cast<std::size_t>(slot)].empty()) << slot;
     }
-    const ReportTexts two = CCom::FillTexts(SampleRecord(), NumberedTexts(), 2, L".");
+    const ReportTexts two = CCom::FillTexts(SampleRecord(), kvtest::NumberedTexts(), 2, L".");
     EXPECT_EQ(two.comment[4], L"t11");
     EXPECT_TRUE(two.comment[5].empty());
 }
@@ -80,7 +73,7 @@ TEST(ReportTexts, CodesOutsideTheirTablesGiveEmptyTexts)
     r.codes[6] = -3;
     r.codes[9] = 99;
     r.slotTable[0][0] = 1;
-    const ReportTexts t = CCom::FillTexts(r, NumberedTexts(), 6, L".");
+    const ReportTexts t = CCom::FillTexts(r, kvtest::NumberedTexts(), 6, L".");
     EXPECT_TRUE(t.comment[9].empty());
     EXPECT_TRUE(t.title[16].empty());
     EXPECT_EQ(t.comment[18], L"1.5 ");

@@ -1,4 +1,4 @@
-#include "results/MeasurementRecord.h"
+#include "common/MeasurementRecord.h"
 
 int ResultSetFor(int item, int referenceCircle)
 {

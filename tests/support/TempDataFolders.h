@@ -10,23 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ui/MessageBox.h"
-
-struct RecordedBox {
-    std::wstring text;
-    std::wstring caption;
-    unsigned type;
-};
-
-class RecordingPresenter : public platform::IMessagePresenter {
-public:
-    int Show(platform::HWND, const std::wstring& text, const std::wstring& caption, unsigned type) override
-    {
-        boxes.push_back({text, caption, type});
-        return platform::IDOK;
-    }
-    std::vector<RecordedBox> boxes;
-};
+#include "tests/support/RecordingPresenter.h"
 
 class TempDataFolders {
 public:
@@ -40,11 +24,9 @@ public:
         std::filesystem::create_directories(local);
         setenv("XDG_CONFIG_HOME", roaming.c_str(), 1);
         setenv("XDG_DATA_HOME", local.c_str(), 1);
-        previous = platform::SetMessagePresenter(&presenter);
     }
     ~TempDataFolders()
     {
-        platform::SetMessagePresenter(previous);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -52,8 +34,7 @@ public:
     std::filesystem::path LocalFile(const char* name) const { return local / "KV-150Comm" / name; }
 
     std::filesystem::path root, roaming, local;
-    RecordingPresenter presenter;
-    platform::IMessagePresenter* previous = nullptr;
+    kvtest::CMessageRecorder presenter;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "results/LanguageTexts.h"
+#include "common/LanguageTexts.h"
 
 constexpr int RESULT_SET_COUNT = 21;
 constexpr int PARAMETER_COUNT = 30;
@@ -22,7 +22,7 @@ struct MeasurementRecord {
     std::array<std::wstring, 2> stamps{};
     // Decimal numbers as the instrument sent them, trimmed.
     std::array<std::wstring, 11> values{};
-    // Code-table indices; see link/CodeTables.h for the meaning of each.
+    // Code-table indices; see common/CodeTables.h for the meaning of each.
     std::array<std::int32_t, 17> codes{};
     // [resultSet][parameter] = result slot 1..8, anything else = not shown.
     SlotTable slotTable{};

@@ -1,4 +1,4 @@
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 
 // The tables are constexpr in the header; this unit checks their shape once.
 namespace codes {
