@@ -47,9 +47,9 @@ std::int32_t CMachine::MapLibraryResult(int libraryResult)
         transport_->Close();
         return LINK_TRANSPORT;
     default:
-        if (libraryResult >= 3 && libraryResult <= 15)
-            return LINK_TRANSPORT;
-        return LINK_OK;
+        // 3 to 15, and any result the library does not define: a failure,
+        // never success.
+        return LINK_TRANSPORT;
     }
 }
 

@@ -17,7 +17,7 @@ constexpr std::int32_t LINK_OK = 0;
 constexpr std::int32_t LINK_OPEN_FAILED = 6;
 constexpr std::int32_t LINK_TIMEOUT = 7;        // library result 2
 constexpr std::int32_t LINK_NOT_OPEN = 10;      // library result 1
-constexpr std::int32_t LINK_TRANSPORT = 17;     // library results 3 to 15
+constexpr std::int32_t LINK_TRANSPORT = 17;     // library results 3 to 15, or one it does not define
 
 // The device name the instrument reports as its product or serial string.
 inline constexpr const char* INSTRUMENT_DEVICE_NAME = "UF006HBV";

@@ -68,9 +68,12 @@ std::int32_t CMachine::WaitPictureReady(std::int32_t& total)
         if (platform::TickCount() - started >= static_cast<std::uint32_t>(readyTimeoutMs))
             return ProtocolFailure();
     }
-    // The total counts the palette and the pixel data; it must hold the
-    // palette and fit the buffer (a compressed stream is at most twice the
-    // pixels it stands for).
+    // Only modes 0 and 1 transfer anything after this: there the total
+    // counts the palette and the pixel data, and it must hold the palette
+    // and fit the buffer (a compressed stream is at most twice the pixels
+    // it stands for). Any other mode sends no data, whatever its total.
+    if (record->pictureMode != 0 && record->pictureMode != 1)
+        return LINK_OK;
     const auto buffer = static_cast<std::size_t>(PictureBufferSize(*record));
     const std::size_t limit = record->pictureMode == 1 ? 2 * buffer + 2 : buffer;
     if (total < PICTURE_HEADER_BYTES

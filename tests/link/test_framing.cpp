@@ -224,7 +224,9 @@ TEST(LinkTransport, LibraryResultsMapToStatusCodes)
         std::int32_t status;
         int extraCloses;
     } cases[] = {{0, 0, 0},  {1, 10, 0},  {2, 7, 0},   {3, 17, 0}, {6, 17, 0},
-                 {7, 17, 1}, {8, 17, 0},  {15, 17, 0}, {16, 0, 0}, {-1, 0, 0}};
+                 {7, 17, 1}, {8, 17, 0},  {15, 17, 0},
+                 // Results the library does not define are failures too.
+                 {16, 17, 0}, {-1, 17, 0}, {0x7FFFFFFF, 17, 0}};
     for (const auto& c : cases) {
         CScriptedTransport transport;
         CMachine machine(transport);

@@ -151,13 +151,18 @@ TEST(PictureTransfer, CompressedPictureExpandsIntoTheBuffer)
     EXPECT_EQ(f.record.pixels, (Bytes{0xFF, 0xFF, 0xFF, 0x41}));
 }
 
-TEST(PictureTransfer, ModeTwoTransfersNothingAfterTheWait)
+// Mode 2 sends no data, so its total is never held against the buffer:
+// a total of 0, or one far beyond the picture, is no protocol failure.
+TEST(PictureTransfer, ModeTwoTransfersNothingAfterTheWaitWhateverItsTotal)
 {
-    Fixture f;
-    f.peer.replies = {Info('2', "   4", "   4"), Ready('a', "        64")};
-    ASSERT_EQ(f.Transfer(), 0);
-    EXPECT_EQ(f.peer.written.size(), 2u);
-    EXPECT_EQ(f.record.pixels, Bytes(8, 0));
+    for (const char* total : {"         0", "        64", "      1000"}) {
+        Fixture f;
+        f.peer.replies = {Info('2', "   4", "   4"), Ready('a', total)};
+        ASSERT_EQ(f.Transfer(), 0) << total;
+        EXPECT_EQ(f.status.code, 0) << total;
+        EXPECT_EQ(f.peer.written.size(), 2u) << total;
+        EXPECT_EQ(f.record.pixels, Bytes(8, 0)) << total;
+    }
 }
 
 // Every broken picture ends as a protocol failure (code 1) before anything

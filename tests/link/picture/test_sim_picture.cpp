@@ -71,12 +71,17 @@ TEST(SimPicture, ChunkPatternsAndNotReadyPolls)
     EXPECT_EQ(sim::RenderProfilePicture(64, 32).pixels, load.record.pixels);
 }
 
-TEST(SimPicture, ModeTwoLeavesPixelsZero)
+// Mode 2 transfers nothing, so whatever total it announces is no fault.
+TEST(SimPicture, ModeTwoLeavesPixelsZeroWhateverItsTotal)
 {
-    Load load = RunScenario("picture 2 64 32\n");
-    ASSERT_EQ(load.status, 0);
-    EXPECT_EQ(Count(load.commands, "052"), 0);
-    EXPECT_TRUE(std::all_of(load.record.pixels.begin(), load.record.pixels.end(), [](auto b) { return b == 0; }));
+    for (const char* total : {"", "picture-fault total 0\n", "picture-fault total 1000\n"}) {
+        Load load = RunScenario(std::string("picture 2 64 32\n") + total);
+        ASSERT_EQ(load.status, 0) << total;
+        EXPECT_EQ(load.link.code, 0) << total;
+        EXPECT_EQ(Count(load.commands, "052"), 0) << total;
+        EXPECT_EQ(load.record.pixels.size(), 32u * 32u) << total;
+        EXPECT_TRUE(std::all_of(load.record.pixels.begin(), load.record.pixels.end(), [](auto b) { return b == 0; }));
+    }
 }
 
 // A broken picture ends the load as the instrument's protocol failure, with
