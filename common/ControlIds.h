@@ -13,3 +13,33 @@ constexpr int IDC_PANEL_CONDITIONS = 1500;
 constexpr int IDC_PANEL_ITEM = 1501;
 constexpr int IDC_PANEL_VALUE_STATE = 1502;
 constexpr int IDC_PANEL_RESULTS = 1503;
+
+// The comment dialog, the language dialog and the About box.
+
+// Shared by the three dialogs.
+constexpr int IDC_DIALOG_OK = 1;        // hidden default button: Enter closes with OK
+constexpr int IDC_DIALOG_CANCEL = 2;    // Escape closes with Cancel
+constexpr int IDC_DIALOG_CLOSE = 300;   // the bitmap button that closes with OK
+
+// Comment dialog: sixteen edit boxes, 1504 + i holding comment text i
+// (eight titles on the left, then eight contents on the right).
+constexpr int IDC_COMMENT_FIRST_BOX = 1504;
+constexpr int IDC_COMMENT_WORK_TITLE = 1504;
+constexpr int IDC_COMMENT_OPERATOR_TITLE = 1505;
+constexpr int IDC_COMMENT_LINE_TITLE = 1506;    // 1506 + line, line 0 to 5
+constexpr int IDC_COMMENT_WORK_NAME = 1512;
+constexpr int IDC_COMMENT_OPERATOR = 1513;
+constexpr int IDC_COMMENT_LINE_CONTENT = 1514;  // 1514 + line
+constexpr int IDC_COMMENT_HEAD_GROUP = 1205;    // frame around work name and operator
+constexpr int IDC_COMMENT_LINES_GROUP = 1206;   // frame around the comment lines
+
+// Language dialog: option buttons, listed by language in LanguageOptions.h.
+constexpr int IDC_LANGUAGE_FIRST_OPTION = 1100;
+constexpr int IDC_LANGUAGE_LAST_OPTION = 1115;
+
+// About box.
+constexpr int IDC_ABOUT_ICON = -1;
+constexpr int IDC_ABOUT_PART = 150;
+constexpr int IDC_ABOUT_NOTICE = 151;
+constexpr int IDC_ABOUT_DATE = 154;
+constexpr int IDC_ABOUT_TEXT = 155;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/dialogs/DialogIds.h"
-#include "results/MeasurementRecord.h"
+#include "common/ControlIds.h"
+#include "common/MeasurementRecord.h"
 #include "settings/Settings.h"
 
 constexpr int COMMENT_BOX_COUNT = 16;   // edit box i is IDC_COMMENT_FIRST_BOX + i

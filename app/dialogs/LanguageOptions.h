@@ -4,7 +4,7 @@
 // from index to option, and also the order in which the options stand.
 #include <array>
 
-#include "app/dialogs/DialogIds.h"
+#include "common/ControlIds.h"
 
 struct LanguageOption {
     int optionId;

@@ -6,7 +6,7 @@
 
 #include "app/dialogs/CommentWork.h"
 #include "settings/CReg.h"
-#include "tests/settings/TempDataFolders.h"
+#include "tests/support/TempDataFolders.h"
 
 namespace {
 
