@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "link/CMachine.h"
-#include "results/CDoc.h"
+#include "common/PictureBuffer.h"
 #include "platform/usb/Usb.h"
 
 namespace {
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         start = Clock::now();
         std::int32_t total = 0;
         std::int32_t s = machine.ReadPictureInfo();
-        record.pixels.assign(static_cast<std::size_t>(CDoc::PictureBufferSize(record)), 0);
+        record.pixels.assign(static_cast<std::size_t>(PictureBufferSize(record)), 0);
         if (s == 0)
             s = machine.WaitPictureReady(total);
         if (s == 0)
