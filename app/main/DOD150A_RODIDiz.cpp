@@ -850,10 +850,9 @@ void DOD150A_RODIDiz::LayoutPass()
     r.setWidth(revisionWidth);
     revision->setGeometry(r);
 
-    // The logo of the visual style (always the first on this platform).
-    const bool oldStyle = CDoc::IsPreVistaWindows();
-    Control(IDC_LOGO)->setVisible(!oldStyle);
-    Control(IDC_LOGO_OLD)->setVisible(oldStyle);
+    // The logo of visual style 0, the only style on this platform.
+    Control(IDC_LOGO)->setVisible(true);
+    Control(IDC_LOGO_OLD)->setVisible(false);
 
     qobject_cast<QLabel*>(Control(IDC_NOTICE))->setText(Q(NOTICE_TEXT));
     SetAccessibleTexts();

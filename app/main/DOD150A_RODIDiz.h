@@ -26,8 +26,8 @@
 #include "pictures/CGraph.h"
 #include "platform/system/CrossLock.h"
 #include "platform/ui/Window.h"
-#include "results/LanguageTexts.h"
-#include "results/MeasurementRecord.h"
+#include "common/LanguageTexts.h"
+#include "common/MeasurementRecord.h"
 #include "settings/Settings.h"
 
 class QProgressBar;

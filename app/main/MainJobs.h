@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "results/LanguageTexts.h"
-#include "results/MeasurementRecord.h"
+#include "common/LanguageTexts.h"
+#include "common/MeasurementRecord.h"
 #include "settings/Settings.h"
 
 class DOD150A_RODIDiz;

@@ -20,19 +20,20 @@
 
 #include "app/main/DOD150A_RODIDiz.h"
 #include "app/main/MainControls.h"
+#include "platform/system/Utf8.h"
 #include "tests/report/ccom/ReportFixtures.h"
-#include "tests/results/RecordingPresenter.h"
 #include "tests/services/Services.h"
 #include "tests/sim/SimProcess.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace kvtest {
 
-// Records like RecordingPresenter and answers a Yes/No question with Yes.
-class CYesPresenter : public RecordingPresenter {
+// Records every box and answers a Yes/No question with Yes.
+class CYesPresenter : public CMessageRecorder {
 public:
     int Show(platform::HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) override
     {
-        RecordingPresenter::Show(owner, text, caption, type);
+        CMessageRecorder::Show(owner, text, caption, type);
         return (type & platform::MB_TYPEMASK) == platform::MB_YESNO ? platform::IDYES : platform::IDOK;
     }
 };
