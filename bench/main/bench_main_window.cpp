@@ -36,6 +36,7 @@
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/sim/SimProcess.h"
 
