@@ -2,7 +2,7 @@
 // process, the simulator over its socket, the office for the start-up job
 // and the reports, a private CUPS with a PDF queue for the automatic print.
 #include "link/CMachine.h"
-#include "link/CodeTables.h"
+#include "common/CodeTables.h"
 #include "platform/system/CrossLock.h"
 #include "tests/app/MainWindowFixture.h"
 
