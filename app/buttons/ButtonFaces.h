@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ControlIds.h"  // MAIN_BUTTON_COUNT: controls 1010 to 1016
+
 constexpr int FACE_DISABLED = 0;
 constexpr int FACE_PRESSED = 1;
 constexpr int FACE_HOVERED = 2;
@@ -17,7 +19,6 @@ constexpr int FACE_COUNT = 5;
 constexpr int FACE_WIDTH = 96;
 constexpr int FACE_HEIGHT = 62;
 
-constexpr int MAIN_BUTTON_COUNT = 7;  // controls 1010 to 1016
 constexpr int STYLE_COUNT = 2;
 
 // The other bitmaps and the icon.

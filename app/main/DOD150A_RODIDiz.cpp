@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -27,9 +26,14 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/buttons/BitmapResources.h"
+#include "app/buttons/CButtonEx.h"
 #include "app/main/MainControls.h"
 #include "app/main/MainFrameBox.h"
 #include "link/CMachine.h"
+#include "pictures/WindowFonts.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/QtDialog.h"
 #include "platform/ui/JobNotify.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtGuiThread.h"
@@ -96,16 +100,7 @@ int TextWidth(const QFont& font, const std::wstring& text)
     return QFontMetrics(font).horizontalAdvance(Q(text));
 }
 
-// The dialog template's font: 9 points, a proportional face whose Latin
-// letters (which the dialog units are measured from) have the compact line
-// height of the template's face; Japanese falls back to a CJK face.
-QFont TemplateFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(9);
-    return font;
-}
+QFont TemplateFont() { return platform::QtDialog::TemplateFont(); }
 
 void SetAccessible(QWidget* widget, const QString& name)
 {
@@ -122,9 +117,7 @@ DOD150A_RODIDiz::DOD150A_RODIDiz(QWidget* parent) : QDialog(parent)
     setWindowTitle(Q(MAIN_CAPTION));
     setObjectName(QString::number(IDD_MAIN));
     setFont(TemplateFont());
-    const QIcon icon(QStringLiteral(":/kv150comm/icon.png"));
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    setWindowIcon(ApplicationIcon());
     CreateControls();
     graph_ = std::make_unique<CGraph>(platform::FindPictureFrame(this, IDC_GRAPH_SOURCE),
                                       platform::FindPictureFrame(this, IDC_GRAPH_FRAME));
@@ -207,12 +200,15 @@ void DOD150A_RODIDiz::CreateControls()
                                                  &DOD150A_RODIDiz::OnLanguage, &DOD150A_RODIDiz::OnPrint,
                                                  &DOD150A_RODIDiz::OnPreview, &DOD150A_RODIDiz::OnComment,
                                                  &DOD150A_RODIDiz::OnQuit};
+    // Each keeps its template caption as its text and draws the language's.
     for (int i = 0; i < MAIN_BUTTON_COUNT; ++i) {
-        auto* button = new QPushButton(Q(BUTTON_TEMPLATE_TEXTS[i]), this);
-        button->setAutoDefault(false);
+        auto* button = new CButtonEx(this);
+        button->setText(Q(BUTTON_TEMPLATE_TEXTS[i]));
+        button->SetCaption(BUTTON_TEMPLATE_TEXTS[i]);
+        button->SetImages(BUTTON_FACES[static_cast<std::size_t>(i)].data());  // visual style 0
         button->setFocusPolicy(Qt::StrongFocus);
         button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, handlers[i]);
+        connect(button, &QAbstractButton::clicked, this, handlers[i]);
         add(IDC_EXPORT + i, button);
     }
 
@@ -255,10 +251,9 @@ void DOD150A_RODIDiz::CreateControls()
     }
     qobject_cast<QLabel*>(controls_[IDC_REVISION])->setText(QStringLiteral("KV-30/150 Beta_1"));
 
-    auto* logo = new CLogo(this);
-    add(IDC_LOGO, logo)->hide();
-    add(IDC_LOGO_OLD, new CLogo(this))->hide();
-    add(IDC_RULE, new CRule(this));
+    add(IDC_LOGO, new CBitmapControl(IDB_LOGO_STYLE0, this))->hide();
+    add(IDC_LOGO_OLD, new CBitmapControl(IDB_LOGO_STYLE1, this))->hide();
+    add(IDC_RULE, new CBitmapControl(IDB_RULE, this));
     SetAccessibleTexts();
 }
 
@@ -660,26 +655,19 @@ void DOD150A_RODIDiz::ShowLabels()
 
 int DOD150A_RODIDiz::CaptionFontHeight()
 {
-    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::TitleFont)).pixelSize();
+    return ::CaptionFontHeight();
 }
 
 QSize DOD150A_RODIDiz::ScreenArea()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
-    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return QSize(size.width(), size.height() - caption);
+    const platform::Size size = platform::ScreenSize(nullptr);
+    return QSize(size.width, size.height);
 }
 
 QSize DOD150A_RODIDiz::MinimumSize() const
 {
-    // Dialog units from the template font's average character width and
-    // height: x = units × width / 4, y = units × height / 8.
-    const QFontMetrics metrics(TemplateFont());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QSize(MAIN_MINIMUM_SIZE * baseX / 4, MAIN_MINIMUM_SIZE * baseY / 8);
+    const platform::Rect r = platform::MapDialogRect({0, 0, MAIN_MINIMUM_SIZE, MAIN_MINIMUM_SIZE});
+    return QSize(r.Width(), r.Height());
 }
 
 LayoutRect DOD150A_RODIDiz::WindowRect() const
@@ -804,14 +792,15 @@ void DOD150A_RODIDiz::LayoutPass()
         Control(id)->setGeometry(r);
     }
 
-    // Button captions in the caption font's height and the language's face.
-    QFont buttonFont = font;
-    buttonFont.setPixelSize(std::max(CaptionFontHeight(), 1));
+    // Buttons draw their language text from the caption font's height, in
+    // the language's face.
+    const std::vector<std::wstring> buttonFamilies = CaptionFamiliesFor(language);
     for (int i = 0; i < MAIN_BUTTON_COUNT; ++i) {
-        auto* button = qobject_cast<QPushButton*>(Control(IDC_EXPORT + i));
-        const QString text = Text(BUTTON_TEXTS[i]);
-        button->setText(text.isEmpty() ? Q(BUTTON_TEMPLATE_TEXTS[i]) : text);
-        button->setFont(buttonFont);
+        auto* button = static_cast<CButtonEx*>(Control(IDC_EXPORT + i));
+        const std::wstring& text = texts_[BUTTON_TEXTS[i]];
+        button->SetCaption(text.empty() ? std::wstring(BUTTON_TEMPLATE_TEXTS[i]) : text);
+        button->SetFontHeight(CaptionFontHeight());
+        button->SetFontFace(buttonFamilies);
     }
 
     // Frame captions on their frames' top edges, indented by the margin

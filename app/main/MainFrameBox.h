@@ -1,7 +1,8 @@
 #pragma once
 // The main window's plain drawn controls: a frame whose line runs through
 // the middle of its caption row (the caption is a label of its own lying
-// on it), the logo and the rule under it.
+// on it), and a static bitmap (the logo, the rule) stretched over its
+// control.
 #include <QWidget>
 
 class CFrameBox : public QWidget {
@@ -18,20 +19,14 @@ private:
     int captionHeight_ = 0;
 };
 
-class CLogo : public QWidget {
+class CBitmapControl : public QWidget {
     Q_OBJECT
 public:
-    explicit CLogo(QWidget* parent) : QWidget(parent) {}
+    CBitmapControl(int bitmapId, QWidget* parent) : QWidget(parent), bitmapId_(bitmapId) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
 
-class CRule : public QWidget {
-    Q_OBJECT
-public:
-    explicit CRule(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+private:
+    const int bitmapId_;
 };

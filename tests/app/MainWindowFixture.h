@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/buttons/CButtonEx.h"
 #include "app/main/DOD150A_RODIDiz.h"
 #include "app/main/MainControls.h"
 #include "platform/system/Utf8.h"
@@ -121,6 +122,8 @@ protected:
 
     QWidget* Control(int id) const { return dialog->Control(id); }
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(Control(id)); }
+    // What a command button draws.
+    std::wstring Caption(int id) const { return static_cast<CButtonEx*>(Control(id))->Caption(); }
     QString Panel(int id) const
     {
         if (auto* line = qobject_cast<QLineEdit*>(Control(id)))

@@ -29,8 +29,10 @@ TEST_F(MainWindow, FirstStartShowsTheDefaultsAndTheStartupJobsTexts)
 
     // The start-up job read the texts, showed the labels, enabled the
     // buttons and left the focus on Quit.
-    EXPECT_EQ(Button(IDC_LOAD)->text().toStdWString(), SourceLanguageText(LANGUAGE_GERMAN, 6));
-    EXPECT_EQ(Button(IDC_LOAD)->accessibleName(), Button(IDC_LOAD)->text());
+    // The buttons keep their template captions and draw the language's.
+    EXPECT_EQ(Caption(IDC_LOAD), SourceLanguageText(LANGUAGE_GERMAN, 6));
+    EXPECT_EQ(Button(IDC_LOAD)->text().toStdWString(), L"読込");
+    EXPECT_EQ(Button(IDC_LOAD)->accessibleName().toStdWString(), Caption(IDC_LOAD));
     for (int id = IDC_CAPTION_LOAD; id <= IDC_REVISION; ++id)
         EXPECT_TRUE(Control(id)->isVisible()) << id;
     for (int id = IDC_EXPORT; id <= IDC_QUIT; ++id)
@@ -107,7 +109,7 @@ TEST_F(MainWindow, AnotherLanguageRelaysTheWindowAndRefillsThePanels)
     ASSERT_TRUE(dialog->Busy());
     ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(Button(IDC_LOAD)->text().toStdWString(), SourceLanguageText(english, 6));
+    EXPECT_EQ(Caption(IDC_LOAD), SourceLanguageText(english, 6));
     EXPECT_EQ(Button(IDC_FIGURE)->accessibleName().toStdWString(), SourceLanguageText(english, 20));
     const int item = codes::ITEM_TEXT_FIRST + dialog->Record().codes[codes::CODE_ITEM];
     EXPECT_TRUE(Panel(IDC_PANEL_ITEM).startsWith(QString::fromStdWString(SourceLanguageText(english, item))))
