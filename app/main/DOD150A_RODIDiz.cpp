@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "app/buttons/BitmapResources.h"
+#include "app/buttons/ButtonFaces.h"
 #include "app/buttons/CButtonEx.h"
 #include "app/main/MainControls.h"
 #include "app/main/MainFrameBox.h"
