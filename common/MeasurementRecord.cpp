@@ -54,11 +54,11 @@ void CopySuccessfulLoad(const MeasurementRecord& job, MeasurementRecord& dialog,
     // two entries only when it sent them.
     if (!job.texts[8].empty()) {
         dialog.texts[8] = job.texts[8];
-        dialog.texts[0] = languageTexts[14];
+        dialog.texts[0] = languageTexts[TEXT_WORK_NAME_TITLE];
     }
     if (!job.texts[9].empty()) {
         dialog.texts[9] = job.texts[9];
-        dialog.texts[1] = languageTexts[15];
+        dialog.texts[1] = languageTexts[TEXT_OPERATOR_TITLE];
     }
 
     dialog.pictureWidth = job.pictureWidth;

@@ -12,6 +12,18 @@ constexpr int PARAMETER_COUNT = 30;
 constexpr int RESULT_SLOT_COUNT = 8;
 constexpr int PALETTE_BYTES = 64;
 
+// Where a load puts what: values[VALUE_*] (values[VALUE_SLOT_FIRST + s - 1]
+// is the number of result slot s), stamps[STAMP_*], and the contents of the
+// instrument's work name and operator in texts.
+constexpr int VALUE_CONDITION = 0;   // FR01: the condition value
+constexpr int VALUE_NUMBER = 1;      // FR02: the data number
+constexpr int VALUE_ITEM = 2;        // FR03: the item's main value
+constexpr int VALUE_SLOT_FIRST = 3;  // FR04: result slots 1 to 8
+constexpr int STAMP_DATE = 0;
+constexpr int STAMP_FR06 = 1;
+constexpr int RECORD_TEXT_WORK_NAME = 8;
+constexpr int RECORD_TEXT_OPERATOR = 9;
+
 using SlotTable = std::array<std::array<std::int32_t, PARAMETER_COUNT>, RESULT_SET_COUNT>;
 
 struct MeasurementRecord {

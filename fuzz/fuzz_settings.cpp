@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/Integers.h"
 #include "settings/CReg.h"
 
 namespace {
@@ -35,7 +36,7 @@ Values Read(const char* data, std::size_t size, std::size_t split)
                     if (row->textFlag)
                         row->texts[k] = value;
                     else
-                        row->integers[k] = CReg::ParseInteger(value);
+                        row->integers[k] = LeadingInteger(value);
                     break;
                 }
         });

@@ -1,9 +1,11 @@
 #include "link/CMachine.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "common/CodeTables.h"
+#include "common/Integers.h"
 
 namespace {
 constexpr int MAX_PACKET = 16;
@@ -17,10 +19,10 @@ std::int32_t CMachine::Open()
 {
     linkStatus->step = STEP_OPEN;
     // A device left open by an earlier load must not block this one.
-    transport_->Close();
-    if (transport_->Open(INSTRUMENT_DEVICE_NAME) != 0
-        || transport_->SetTimeout(INSTRUMENT_TIMEOUT_MS, INSTRUMENT_TIMEOUT_MS) != 0) {
-        transport_->Close();
+    transport_.Close();
+    if (transport_.Open(INSTRUMENT_DEVICE_NAME) != 0
+        || transport_.SetTimeout(INSTRUMENT_TIMEOUT_MS, INSTRUMENT_TIMEOUT_MS) != 0) {
+        transport_.Close();
         return LINK_OPEN_FAILED;
     }
     return LINK_OK;
@@ -28,7 +30,7 @@ std::int32_t CMachine::Open()
 
 std::int32_t CMachine::Close()
 {
-    return MapLibraryResult(transport_->Close());
+    return MapLibraryResult(transport_.Close());
 }
 
 std::int32_t CMachine::MapLibraryResult(int libraryResult)
@@ -44,7 +46,7 @@ std::int32_t CMachine::MapLibraryResult(int libraryResult)
         return LINK_TIMEOUT;
     case 7:
         // The device is gone: release it so the next load starts clean.
-        transport_->Close();
+        transport_.Close();
         return LINK_TRANSPORT;
     default:
         // 3 to 15, and any result the library does not define: a failure,
@@ -57,10 +59,10 @@ std::int32_t CMachine::Exchange(const std::uint8_t* packet, std::uint8_t* reply,
 {
     int count = 0;
     // Send the packet; its own length byte says how long it is.
-    if (std::int32_t s = MapLibraryResult(transport_->Write(packet, packet[1], &count)); s != 0)
+    if (std::int32_t s = MapLibraryResult(transport_.Write(packet, packet[1], &count)); s != 0)
         return s;
     // Receive the whole reply.
-    if (std::int32_t s = MapLibraryResult(transport_->Read(reply, replyLength, &count)); s != 0)
+    if (std::int32_t s = MapLibraryResult(transport_.Read(reply, replyLength, &count)); s != 0)
         return s;
     // The reply must echo the command.
     for (int i = 0; i < echoLength; ++i) {
@@ -109,22 +111,7 @@ std::wstring CMachine::FieldText(const std::uint8_t* bytes, int length)
 
 std::int32_t CMachine::FieldNumber(const std::uint8_t* bytes, int length)
 {
-    // Base-10 conversion of the trimmed text that stops at the first
-    // non-digit; saturates instead of overflowing.
-    const std::wstring text = FieldText(bytes, length);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > INT32_MAX)
-            return negative ? INT32_MIN : INT32_MAX;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return LeadingInteger(FieldText(bytes, length));
 }
 
 int CMachine::BuildPacket(std::string_view command, std::uint8_t* packet, std::size_t capacity)
@@ -143,57 +130,96 @@ int CMachine::BuildPacket(std::string_view command, std::uint8_t* packet, std::s
     return static_cast<int>(length);
 }
 
-void CMachine::DecodeFR00(const std::uint8_t* r, MeasurementRecord& rec)
+namespace {
+
+// A reply as the decoders read it: bytes past its length read as blanks,
+// so a short reply gives empty fields rather than a read beyond it.
+class CReplyView {
+public:
+    CReplyView(const std::uint8_t* bytes, std::size_t length) : bytes_(bytes), length_(length) {}
+    char At(std::size_t i) const { return i < length_ ? static_cast<char>(bytes_[i]) : ' '; }
+    std::wstring Text(std::size_t offset, int count) const
+    {
+        std::uint8_t field[32] = {};
+        const int n = std::min<int>(count, static_cast<int>(sizeof field));
+        for (int k = 0; k < n; ++k)
+            field[k] = static_cast<std::uint8_t>(At(offset + static_cast<std::size_t>(k)));
+        return CMachine::FieldText(field, n);
+    }
+    // The index of the letter at i, or of the pair at i and i + 1, in a code
+    // table; 0 for one the table does not hold.
+    int Letter(std::size_t i, std::string_view letters) const
+    {
+        return CMachine::LetterIndex(At(i), letters, static_cast<int>(letters.size()));
+    }
+    int Pair(std::size_t i, std::string_view pairs) const
+    {
+        return CMachine::PairIndex(At(i), At(i + 1), pairs, static_cast<int>(pairs.size() / 2));
+    }
+
+private:
+    const std::uint8_t* bytes_;
+    std::size_t length_;
+};
+
+} // namespace
+
+void CMachine::DecodeFR00(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
     using namespace codes;
-    rec.codes[CODE_FILTER] = PairIndex(char(r[8]), char(r[9]), FILTER_PAIRS, 12);
-    rec.codes[CODE_BAND] = PairIndex(char(r[10]), char(r[11]), BAND_PAIRS, 11);
-    rec.codes[CODE_MAGNIFICATION] = LetterIndex(char(r[12]), MAGNIFICATION_LETTERS, 15);
-    rec.codes[CODE_REFERENCE_CIRCLE] = PairIndex(char(r[13]), char(r[14]), REFERENCE_CIRCLE_PAIRS, 13);
-    rec.codes[CODE_ON_OFF] = LetterIndex(char(r[15]), ON_OFF_LETTERS, 3);
-    rec.codes[CODE_VALUE_STATE] = LetterIndex(char(r[16]), VALUE_STATE_LETTERS, 3);
+    const CReplyView r(reply, length);
+    rec.codes[CODE_FILTER] = r.Pair(8, FILTER_PAIRS);
+    rec.codes[CODE_BAND] = r.Pair(10, BAND_PAIRS);
+    rec.codes[CODE_MAGNIFICATION] = r.Letter(12, MAGNIFICATION_LETTERS);
+    rec.codes[CODE_REFERENCE_CIRCLE] = r.Pair(13, REFERENCE_CIRCLE_PAIRS);
+    rec.codes[CODE_ON_OFF] = r.Letter(15, ON_OFF_LETTERS);
+    rec.codes[CODE_VALUE_STATE] = r.Letter(16, VALUE_STATE_LETTERS);
 }
 
-void CMachine::DecodeFR01(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR01(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
-    rec.codes[codes::CODE_CONDITION_UNIT] = LetterIndex(char(r[8]), codes::UNIT_LETTERS, 7);
-    rec.values[0] = FieldText(r + 9, 7);
+    const CReplyView r(reply, length);
+    rec.codes[codes::CODE_CONDITION_UNIT] = r.Letter(8, codes::UNIT_LETTERS);
+    rec.values[VALUE_CONDITION] = r.Text(9, 7);
 }
 
-void CMachine::DecodeFR02(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR02(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
-    rec.values[1] = FieldText(r + 8, 4);
+    rec.values[VALUE_NUMBER] = CReplyView(reply, length).Text(8, 4);
 }
 
-void CMachine::DecodeFR03(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR03(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
-    rec.codes[codes::CODE_ITEM] = PairIndex(char(r[8]), char(r[9]), codes::ITEM_PAIRS, 18);
-    rec.codes[codes::CODE_ITEM_UNIT] = LetterIndex(char(r[10]), codes::UNIT_LETTERS, 7);
-    rec.values[2] = FieldText(r + 11, 7);
+    const CReplyView r(reply, length);
+    rec.codes[codes::CODE_ITEM] = r.Pair(8, codes::ITEM_PAIRS);
+    rec.codes[codes::CODE_ITEM_UNIT] = r.Letter(10, codes::UNIT_LETTERS);
+    rec.values[VALUE_ITEM] = r.Text(11, 7);
 }
 
-void CMachine::DecodeFR04(const std::uint8_t* r, int slot, MeasurementRecord& rec)
+void CMachine::DecodeFR04(const std::uint8_t* reply, std::size_t length, int slot, MeasurementRecord& rec)
 {
     if (slot < 1 || slot > RESULT_SLOT_COUNT)
         return;
-    rec.codes[static_cast<std::size_t>(8 + slot)] = LetterIndex(char(r[10]), codes::UNIT_LETTERS, 7);
-    rec.values[static_cast<std::size_t>(2 + slot)] = FieldText(r + 11, 7);
+    const CReplyView r(reply, length);
+    rec.codes[static_cast<std::size_t>(codes::CODE_SLOT_UNIT_FIRST + slot - 1)] = r.Letter(10, codes::UNIT_LETTERS);
+    rec.values[static_cast<std::size_t>(VALUE_SLOT_FIRST + slot - 1)] = r.Text(11, 7);
 }
 
-void CMachine::DecodeFR07(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR07(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
-    rec.stamps[0] = FieldText(r + 8, 16);
-    rec.texts[9] = FieldText(r + 24, 16);
-    rec.texts[8] = FieldText(r + 40, 16);
+    const CReplyView r(reply, length);
+    rec.stamps[STAMP_DATE] = r.Text(8, 16);
+    rec.texts[RECORD_TEXT_OPERATOR] = r.Text(24, 16);
+    rec.texts[RECORD_TEXT_WORK_NAME] = r.Text(40, 16);
 }
 
-void CMachine::DecodeFR06(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR06(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
-    rec.stamps[1] = FieldText(r + 8, 9);
+    rec.stamps[STAMP_FR06] = CReplyView(reply, length).Text(8, 9);
 }
 
 std::int32_t CMachine::SimpleCommand(std::int32_t step, std::string_view command, int replyLength,
-                                     void (*decode)(const std::uint8_t*, MeasurementRecord&))
+                                     void (*decode)(const std::uint8_t*, std::size_t, MeasurementRecord&))
 {
     linkStatus->step = step;
     std::uint8_t packet[MAX_PACKET];
@@ -201,7 +227,7 @@ std::int32_t CMachine::SimpleCommand(std::int32_t step, std::string_view command
     BuildPacket(command, packet, sizeof packet);
     std::int32_t status = Exchange(packet, reply, replyLength, ECHO_SHORT);
     if (status == 0)
-        decode(reply, *record);
+        decode(reply, static_cast<std::size_t>(replyLength), *record);
     return status;
 }
 
@@ -222,7 +248,7 @@ std::int32_t CMachine::ReadParameters()
         std::uint8_t reply[REPLY_CAPACITY] = {};
         const std::int32_t status = Exchange(packet, reply, REPLY_FR04, ECHO_LONG);
         if (status == 0) {
-            DecodeFR04(reply, slot, *record);
+            DecodeFR04(reply, REPLY_FR04, slot, *record);
         } else if (linkStatus->code == 4) {
             // The instrument has no value for this parameter: drop it from
             // the table and go on.

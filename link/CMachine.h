@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/usb/Usb.h"
 #include "common/MeasurementRecord.h"
+#include "common/Protocol.h"
 
 // Program status codes of the link.
 constexpr std::int32_t LINK_OK = 0;
@@ -25,8 +26,8 @@ constexpr int INSTRUMENT_TIMEOUT_MS = 2000;
 
 class CMachine {
 public:
-    CMachine() = default;
-    explicit CMachine(platform::usb::ITransport& transport) : transport_(&transport) {}
+    CMachine() : CMachine(platform::usb::LibraryTransport()) {}
+    explicit CMachine(platform::usb::ITransport& transport) : transport_(transport) {}
     CMachine(const CMachine&) = delete;
     CMachine& operator=(const CMachine&) = delete;
 
@@ -56,7 +57,7 @@ public:
     // output would pass capacity or the stream ends in a lone 0xFF.
     static bool ExpandRuns(const std::uint8_t* source, std::size_t n, std::uint8_t* destination,
                            std::size_t capacity, std::size_t* written = nullptr);
-    static void DecodeFR0501(const std::uint8_t* reply, MeasurementRecord& record);
+    static void DecodeFR0501(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
 
     // Limits a working instrument never reaches; they turn a stuck or
     // misbehaving instrument into a failed transfer instead of a hang.
@@ -73,15 +74,16 @@ public:
     static std::wstring FieldText(const std::uint8_t* bytes, int length);
     static std::int32_t FieldNumber(const std::uint8_t* bytes, int length);
 
-    // Decoding of one reply into a record (bytes of the command's reply
-    // length, echo already checked).
-    static void DecodeFR00(const std::uint8_t* reply, MeasurementRecord& record);
-    static void DecodeFR01(const std::uint8_t* reply, MeasurementRecord& record);
-    static void DecodeFR02(const std::uint8_t* reply, MeasurementRecord& record);
-    static void DecodeFR03(const std::uint8_t* reply, MeasurementRecord& record);
-    static void DecodeFR04(const std::uint8_t* reply, int slot, MeasurementRecord& record);
-    static void DecodeFR07(const std::uint8_t* reply, MeasurementRecord& record);
-    static void DecodeFR06(const std::uint8_t* reply, MeasurementRecord& record);
+    // Decoding of one reply (echo already checked) into a record: pure
+    // functions of the reply's bytes, callable on a saved reply. Bytes past
+    // length read as blanks.
+    static void DecodeFR00(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
+    static void DecodeFR01(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
+    static void DecodeFR02(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
+    static void DecodeFR03(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
+    static void DecodeFR04(const std::uint8_t* reply, std::size_t length, int slot, MeasurementRecord& record);
+    static void DecodeFR07(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
+    static void DecodeFR06(const std::uint8_t* reply, std::size_t length, MeasurementRecord& record);
 
     // Builds a packet: 0x00, length, "FR", CR LF, command text, ";".
     // Returns the packet length (command length + 7).
@@ -91,29 +93,12 @@ private:
     std::int32_t ProtocolFailure();
     void NotifyProgress(std::uint32_t& noted);
     std::int32_t SimpleCommand(std::int32_t step, std::string_view command, int replyLength,
-                               void (*decode)(const std::uint8_t*, MeasurementRecord&));
+                               void (*decode)(const std::uint8_t*, std::size_t, MeasurementRecord&));
     std::int32_t ReadParameters();
 
-    platform::usb::ITransport* transport_ = &platform::usb::LibraryTransport();
+    // Every call is traced, whatever serves it.
+    platform::usb::CTracingTransport transport_;
 };
-
-// Reply lengths and echo lengths of the commands.
-constexpr int REPLY_FR00 = 18;
-constexpr int REPLY_FR01 = 17;
-constexpr int REPLY_FR02 = 13;
-constexpr int REPLY_FR03 = 19;
-constexpr int REPLY_FR04 = 19;
-constexpr int REPLY_FR07 = 57;
-constexpr int REPLY_FR06 = 18;
-constexpr int ECHO_SHORT = 6;  // "FR" CR LF and two digits
-constexpr int ECHO_LONG = 7;   // ... and the next character
-constexpr int REPLY_FR0501 = 23;
-constexpr int REPLY_FR051 = 24;
-constexpr int PALETTE_CHUNK = 32;
-constexpr int PIXEL_CHUNK = 50;
-constexpr int REPLY_FR052_EXTRA = 14;  // reply = requested count + 14
-
-constexpr std::int32_t PICTURE_HEADER_BYTES = 64;
 
 // Progress steps of a picture transfer of total bytes.
 std::int32_t PictureSteps(std::int32_t total);

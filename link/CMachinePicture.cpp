@@ -27,8 +27,13 @@ std::int32_t CMachine::ProtocolFailure()
     return 1;
 }
 
-void CMachine::DecodeFR0501(const std::uint8_t* r, MeasurementRecord& rec)
+void CMachine::DecodeFR0501(const std::uint8_t* reply, std::size_t length, MeasurementRecord& rec)
 {
+    // Bytes past the reply's length read as blanks.
+    std::uint8_t r[REPLY_FR0501];
+    std::memset(r, ' ', sizeof r);
+    if (length > 0)
+        std::memcpy(r, reply, std::min(length, sizeof r));
     rec.pictureMode = FieldNumber(r + 9, 1);
     rec.pictureWidth = FieldNumber(r + 10, 4);
     rec.pictureHeight = FieldNumber(r + 14, 4);
@@ -42,7 +47,7 @@ std::int32_t CMachine::ReadPictureInfo()
     BuildPacket("0501", packet, sizeof packet);
     if (std::int32_t s = Exchange(packet, reply, REPLY_FR0501, ECHO_LONG); s != 0)
         return s;
-    DecodeFR0501(reply, *record);
+    DecodeFR0501(reply, REPLY_FR0501, *record);
     // A size no buffer can be made for ends the load before anything is
     // allocated.
     if (PictureBufferSize(*record) == 0)

@@ -1,7 +1,7 @@
 #include "pictures/CGraph.h"
 
+#include "common/Messages.h"
 #include "platform/system/Folders.h"
-#include "platform/ui/MessageBox.h"
 
 CGraph::CGraph(CWindow* sourceControl, CWindow* displayControl) : m_controls{sourceControl, displayControl} {}
 
@@ -97,8 +97,7 @@ std::int32_t CGraph::SaveGraphFile(platform::HWND owner)
     CPicture* source = m_pictures[GRAPH_SOURCE].get();
     const std::int32_t status = source ? source->SaveBitmap(path) : 1;
     if (status != 0)
-        platform::MessageBox(owner, L"File make error!(" + path + L")", L"Save Err.",
-                             platform::MB_OK | platform::MB_ICONERROR);
+        ShowFileMakeError(owner, path);
     return status;
 }
 

@@ -86,6 +86,7 @@ private:
     void Progress();
     void NotifyWindow(std::intptr_t show);
     std::int32_t StartApplication();
+    // Starts the application and opens a workbook beside the program.
     std::int32_t OpenProgramWorkbook(const std::wstring& name);
     std::int32_t BlankCell(const std::wstring& sheet, const std::wstring& cell);
     std::int32_t ReadCellMap(const Group& group, std::wstring* addresses);
@@ -94,7 +95,17 @@ private:
     std::int32_t RemoveWorkSheets();
     std::int32_t SelectHome();
     std::int32_t PrintRound();
+    // Builds the report, puts it out, then closes it and quits; each step
+    // only after the previous one succeeded.
+    std::int32_t BuildOutputFinish(std::int32_t (CCom::*output)());
     std::int32_t ReadNumber(const std::wstring& sheet, const std::wstring& cell, std::int32_t& value);
+    // Selects sheet and reads the whole-number key in keyColumn of each of
+    // its used rows, handing onRow the row and its key, until the rows end,
+    // a call fails or onRow sets done. progressEachRow: one progress step
+    // before each row.
+    using RowHandler = std::function<std::int32_t(std::int32_t row, std::int32_t key, bool& done)>;
+    std::int32_t ScanKeyedRows(const std::wstring& sheet, wchar_t keyColumn, bool progressEachRow,
+                               const RowHandler& onRow);
 };
 
 // The report jobs' spreadsheet side: the graph file is saved first (when a

@@ -42,7 +42,7 @@ std::int32_t CComS::ReportFailure(std::int32_t code, HRESULT hr)
     if (quiet == 0) {
         std::wstring text;
         if (code == AUTOMATION_NOT_REGISTERED) {
-            if (settings != nullptr && languageIndex >= 0 && languageIndex < LANGUAGE_COUNT)
+            if (settings != nullptr && languageIndex >= 0 && languageIndex < platform::LANGUAGE_COUNT)
                 text = settings->languageTexts[static_cast<std::size_t>(languageIndex)];
         } else if (languageTexts != nullptr) {
             const int number = code == AUTOMATION_DISCONNECTED   ? TEXT_DISCONNECTED
@@ -122,6 +122,15 @@ std::int32_t CComS::GetSheet(const std::wstring& sheet, DispatchPtr* out)
     return GetObject(workbook.get(), L"Sheets", &name, out);
 }
 
+std::int32_t CComS::CallOnSheet(const std::wstring& sheet, const wchar_t* member, const VARIANT* arg)
+{
+    DispatchPtr sheetObject;
+    if (std::int32_t status = GetSheet(sheet, &sheetObject); status != 0)
+        return status;
+    VARIANT result;
+    return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), member, arg ? 1 : 0, arg);
+}
+
 std::int32_t CComS::CreateApplication()
 {
     CLSID clsid;
@@ -164,12 +173,7 @@ std::int32_t CComS::SetDisplayAlerts(std::int32_t flag)
 
 std::int32_t CComS::SelectSheet(const std::wstring& sheet)
 {
-    DispatchPtr sheetObject;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
-    VARIANT result;
-    return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), L"Select", 0, nullptr);
+    return CallOnSheet(sheet, L"Select", nullptr);
 }
 
 std::int32_t CComS::GetRange(const std::wstring& sheet, const std::wstring& address, DispatchPtr* out)
@@ -252,33 +256,18 @@ std::int32_t CComS::SetDrawingText(const std::wstring& sheet, const std::wstring
 
 std::int32_t CComS::DeleteSheet(const std::wstring& sheet)
 {
-    DispatchPtr sheetObject;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
-    VARIANT result;
-    return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), L"Delete", 0, nullptr);
+    return CallOnSheet(sheet, L"Delete", nullptr);
 }
 
 std::int32_t CComS::PreviewSheet(const std::wstring& sheet)
 {
-    DispatchPtr sheetObject;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
     const VARIANT enableChanges = VARIANT::I4(0);
-    VARIANT result;
-    return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), L"PrintPreview", 1, &enableChanges);
+    return CallOnSheet(sheet, L"PrintPreview", &enableChanges);
 }
 
 std::int32_t CComS::PrintSheet(const std::wstring& sheet)
 {
-    DispatchPtr sheetObject;
-    std::int32_t status = GetSheet(sheet, &sheetObject);
-    if (status != 0)
-        return status;
-    VARIANT result;
-    return InvokeMember(DISPATCH_PROPERTYGET, &result, sheetObject.get(), L"PrintOut", 0, nullptr);
+    return CallOnSheet(sheet, L"PrintOut", nullptr);
 }
 
 std::int32_t CComS::AskSaveAsName(std::wstring* name)

@@ -89,6 +89,8 @@ public:
 private:
     // GET "Sheets"(name) on the workbook.
     std::int32_t GetSheet(const std::wstring& sheet, platform::DispatchPtr* out);
+    // Sheet, then GET member(arg?) on it (a method called as a property get).
+    std::int32_t CallOnSheet(const std::wstring& sheet, const wchar_t* member, const platform::VARIANT* arg);
     // Sheet, then GET "Range"(address) on it.
     std::int32_t GetRange(const std::wstring& sheet, const std::wstring& address, platform::DispatchPtr* out);
     // GET member(arg?) on target, result object into out.

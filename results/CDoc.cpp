@@ -6,17 +6,12 @@
 #include <stdexcept>
 
 #include "common/CodeTables.h"
+#include "common/Integers.h"
 #include "platform/system/Folders.h"
 #include "platform/ui/MessageBox.h"
 #include "results/CLocale.h"
 
 namespace {
-
-// The unit text of a unit index: language text 64 + index.
-const std::wstring& UnitText(const LanguageTexts& texts, int unit)
-{
-    return texts[codes::UNIT_TEXT_FIRST + unit];
-}
 
 // The characters [position, position + length) of text; what lies beyond
 // its end is left out.
@@ -28,6 +23,11 @@ std::wstring_view Part(std::wstring_view text, std::size_t position, std::size_t
 }
 
 } // namespace
+
+std::wstring CDoc::UnitText(const LanguageTexts& texts, std::int32_t unit)
+{
+    return (unit >= 0 && unit < codes::UNIT_COUNT) ? texts[codes::UNIT_TEXT_FIRST + unit] : std::wstring{};
+}
 
 std::wstring CDoc::BandText(const MeasurementRecord& record, const LanguageTexts& texts)
 {
@@ -72,11 +72,11 @@ int CDoc::ResultSetOf(const MeasurementRecord& record)
 
 std::wstring CDoc::DateTimeText(const std::wstring& stamp)
 {
-    const int year = IntegerOf(Part(stamp, 0, 4));
-    const int month = IntegerOf(Part(stamp, 5, 2));
-    const int day = IntegerOf(Part(stamp, 8, 2));
-    const int hour = IntegerOf(Part(stamp, 11, 2));
-    const int minute = IntegerOf(Part(stamp, 14, 2));
+    const int year = LeadingInteger(Part(stamp, 0, 4));
+    const int month = LeadingInteger(Part(stamp, 5, 2));
+    const int day = LeadingInteger(Part(stamp, 8, 2));
+    const int hour = LeadingInteger(Part(stamp, 11, 2));
+    const int minute = LeadingInteger(Part(stamp, 14, 2));
     if (year > 1899 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23 &&
         minute >= 0 && minute <= 59)
         return CLocale::FormatDateTime(year, month, day, hour, minute);
@@ -108,25 +108,6 @@ std::wstring CDoc::JoinLines(std::span<const std::wstring> texts)
         if (!text.empty())
             joined += text + L"\r\n";
     return joined;
-}
-
-std::int32_t CDoc::IntegerOf(std::wstring_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        value = std::min(value * 10 + (text[i] - L'0'), limit);
-    if (negative)
-        value = -value;
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 std::wstring CDoc::ProgramFolderPath(const std::wstring& name)
@@ -163,26 +144,18 @@ std::vector<std::wstring> CDoc::FontFamiliesFor(const std::wstring& face, int la
     std::vector<std::wstring> families;
     if (!face.empty() && face != L"MS UI Gothic")
         families.push_back(face);
-    switch (languageIndex) {
-    case 0:
-        families.push_back(L"Noto Sans CJK JP");
-        break;
-    case 7:
-        families.push_back(L"Noto Sans CJK KR");
-        break;
-    case 8:
-        families.push_back(L"Noto Sans CJK TC");
-        break;
-    case 9:
-        families.push_back(L"Noto Sans CJK SC");
-        break;
-    default:
+    const wchar_t* cjk = languageIndex >= 0 && languageIndex < LANGUAGE_COUNT
+                             ? platform::LANGUAGES[static_cast<std::size_t>(languageIndex)].cjkFamily
+                             : nullptr;
+    if (cjk) {
+        families.push_back(cjk);
+    } else {
         families.push_back(L"DejaVu Sans");
         families.push_back(L"Liberation Sans");
-        break;
     }
     // Japanese glyphs last: "MS UI Gothic" is a Japanese face.
-    if (families.back() != L"Noto Sans CJK JP")
-        families.push_back(L"Noto Sans CJK JP");
+    const wchar_t* japanese = platform::LANGUAGES[platform::LANGUAGE_JAPANESE].cjkFamily;
+    if (families.back() != japanese)
+        families.push_back(japanese);
     return families;
 }

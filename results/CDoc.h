@@ -16,6 +16,9 @@ public:
     // Record texts. The separator is the runtime locale's decimal separator
     // (CLocale::DecimalSeparator) that replaces the instrument's ".".
 
+    // The text of a unit index (language text 64 + index); empty for an
+    // index outside the unit table.
+    static std::wstring UnitText(const LanguageTexts& texts, std::int32_t unit);
     // The band text, followed by " " and the band unit text except for "--".
     static std::wstring BandText(const MeasurementRecord& record, const LanguageTexts& texts);
     // "--" when the condition value is not available, else the value and
@@ -42,9 +45,6 @@ public:
     static std::wstring TrimSpaces(const std::wstring& text);
     // Every non-empty text followed by CR LF.
     static std::wstring JoinLines(std::span<const std::wstring> texts);
-    // The leading base-10 integer of a text, as the C library's atoi reads
-    // it (blanks, sign, digits); 0 when there is none. Clamped to 32 bits.
-    static std::int32_t IntegerOf(std::wstring_view text);
 
     // Files and system.
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr std::array<const char*, LANGUAGE_COUNT> RUNTIME_LOCALE_NAMES = {
-    "japanese", "english", "german", "french", "italian", "spanish", "portuguese", "korean",
-    "chinese-traditional", "chinese-simplified", "czech", "polish", "hungarian", "turkish",
-    "swedish", "dutch"};
-
 struct LanguagePair {
     std::uint16_t id;
     int index;
@@ -65,7 +60,7 @@ const char* CLocale::RuntimeLocaleName(int languageIndex)
 {
     if (languageIndex < 0 || languageIndex >= LANGUAGE_COUNT)
         return "C";
-    return RUNTIME_LOCALE_NAMES[static_cast<std::size_t>(languageIndex)];
+    return platform::LANGUAGES[static_cast<std::size_t>(languageIndex)].runtimeName;
 }
 
 bool CLocale::SetRuntimeLocale(int languageIndex)

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
-constexpr int LANGUAGE_COUNT = 16;
-constexpr int LANGUAGE_ENGLISH = 1;
+#include "platform/system/Languages.h"
+
+using platform::LANGUAGE_COUNT;
+using platform::LANGUAGE_ENGLISH;
 
 class CLocale {
 public:

@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/Integers.h"
+#include "common/Messages.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Languages.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf8.h"
 #include "platform/ui/MessageBox.h"
@@ -24,9 +27,6 @@ const wchar_t* const COMMENT_KEYS[16] = {
     L"COMMENT_4_T", L"COMMENT_5_T", L"WORK_NAME_C", L"OPERATOR_C",  L"COMMENT_0_C", L"COMMENT_1_C",
     L"COMMENT_2_C", L"COMMENT_3_C", L"COMMENT_4_C", L"COMMENT_5_C"};
 const wchar_t* const VERSION_KEYS[VERSION_KEY_COUNT] = {L"REV", L"QT"};
-const wchar_t* const LANGUAGE_KEYS[LANGUAGE_COUNT] = {
-    L"JAPANESE", L"ENGLISH", L"GERMAN", L"FRANCAIS", L"ITALIAN", L"SPANISH", L"PORTUGUESE", L"KOREAN",
-    L"TAIWANESE", L"CHINESE", L"CZECH", L"POLISH", L"HUNGARIAN", L"TURKISH", L"SWEDISH", L"DUTCH"};
 
 bool IsBlank(wchar_t c)
 {
@@ -106,40 +106,19 @@ void CRegLineReader::Decode(const unsigned char* p, std::size_t n, bool final)
         bytes.append(reinterpret_cast<const char*>(p), n);
     pending_.clear();
     const std::size_t size = bytes.size();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (i < size) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0) {
-            Append(REPLACEMENT);
-            ++i;
-            continue;
-        }
-        if (i + len > size && !final) {
+        char32_t c = REPLACEMENT;
+        std::size_t len = platform::DecodeUtf8(data + i, size - i, c);
+        if (len == 0 && !final) {
             pending_ = bytes.substr(i);
             return;
         }
-        if (i + len > size) {
-            // Cut short by the end of the file.
-            Append(REPLACEMENT);
-            ++i;
-            continue;
+        if (len == 0) {  // cut short by the end of the file
+            c = REPLACEMENT;
+            len = 1;
         }
-        char32_t c = len == 1 ? b : b & (0xFF >> (len + 1));
-        bool ok = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(bytes[i + k]);
-            if ((cb & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            Append(REPLACEMENT);
-            ++i;
-            continue;
-        }
-        Append(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? REPLACEMENT : c);
+        Append(c);
         i += len;
     }
 }
@@ -242,21 +221,6 @@ void CReg::SplitLine(const std::wstring& line, std::wstring& key, std::wstring& 
     TrimTrailingBlanks(value);
 }
 
-std::int32_t CReg::ParseInteger(const std::wstring& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
-    std::int64_t magnitude = 0;
-    const std::int64_t limit = negative ? -std::int64_t(INT32_MIN) : INT32_MAX;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[i] - L'0'), limit);
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
 namespace {
 // A reader whose pieces set the values of the row's first matching key.
 CRegLineReader RowReader(const RegFileEntry& row)
@@ -271,7 +235,7 @@ CRegLineReader RowReader(const RegFileEntry& row)
             if (row.textFlag)
                 row.texts[k] = value;
             else
-                row.integers[k] = CReg::ParseInteger(value);
+                row.integers[k] = LeadingInteger(value);
             break;
         }
     });
@@ -370,8 +334,7 @@ std::int32_t CReg::WriteFiles(const RegFileEntry* table, int count)
         const bool ok = file.Open(platform::ToUtf8(path)) && file.Write(content.data(), content.size())
                         && file.Commit();
         if (!ok) {
-            platform::MessageBox(owner, L"File make error!(" + row.label + L")", L"Save Err.",
-                                 platform::MB_OK | platform::MB_ICONERROR);
+            ShowFileMakeError(owner, row.label);
             return 1;
         }
     }
@@ -401,7 +364,7 @@ void CReg::LoadProgramFiles()
 {
     const RegFileEntry table[] = {
         {L"/Version.ini", 0, VERSION_KEY_COUNT, VERSION_KEYS, nullptr, settings->versionTexts.data(), L"", 1, 1},
-        {L"/Language.ini", 0, LANGUAGE_COUNT, LANGUAGE_KEYS, nullptr, settings->languageTexts.data(), L"", 1, 1},
+        {L"/Language.ini", 0, platform::LANGUAGE_COUNT, platform::LANGUAGE_INI_KEYS.data(), nullptr, settings->languageTexts.data(), L"", 1, 1},
     };
     ReadFiles(table, 2);
 }

@@ -52,9 +52,6 @@ public:
     // go through these, and the fuzz target drives them directly.
     static void ReadContent(const char* bytes, std::size_t size, const RegFileEntry& row);
     static std::string FileContent(const RegFileEntry& row);
-    // A decimal number with optional sign, as far as its digits go; no
-    // digits give 0, values beyond 32 bits saturate.
-    static std::int32_t ParseInteger(const std::wstring& text);
 };
 
 // Turns a settings file's bytes into lines as the reading routine sees

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "results/CLocale.h"             // LANGUAGE_COUNT: Language.ini keys, one per language index
+#include "platform/system/Languages.h"  // LANGUAGE_COUNT: Language.ini keys, one per language index
 #include "common/MeasurementRecord.h"  // SlotTable
 
 // App.ini, in key order ("LANGUAGE", "PAPER_AUTO", "PAPER_SIZE", "FIGURE").
@@ -49,7 +49,7 @@ struct Settings {
     SlotTable defaultSlots{};
     // 6. Language.ini texts by language index: the message shown when no
     //    spreadsheet application is registered.
-    std::array<std::wstring, LANGUAGE_COUNT> languageTexts{};
+    std::array<std::wstring, platform::LANGUAGE_COUNT> languageTexts{};
     // 7. Version.ini texts, indexed by VERSION_*.
     std::array<std::wstring, VERSION_KEY_COUNT> versionTexts{};
 

@@ -23,6 +23,7 @@ public:
     int Read(unsigned char* buffer, int length, int* count) override;
     int Write(const unsigned char* buffer, int length, int* count) override;
     int SetTimeout(int readTimeoutMs, int writeTimeoutMs) override;
+    const char* Kind() const override { return "sim"; }
 
     // Every command text the instrument received, in order ("00", "04a0").
     std::vector<std::string> commands;

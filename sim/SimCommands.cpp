@@ -3,18 +3,16 @@
 // scenario; the fields sit where the host reads them.
 #include <string>
 
+#include "common/Protocol.h"
 #include "sim/CInstrument.h"
 
 namespace sim {
 namespace {
 
-constexpr int ECHO_SHORT = 6;  // "FR" CR LF and two digits
-constexpr int ECHO_LONG = 7;   // ... and the next character
-
 Reply Conditions(CInstrument& instrument, const Command& command)
 {
     const Scenario& s = instrument.GetScenario();
-    Reply reply{StartReply(command, 18, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR00, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, s.filter, 2);
     PutField(reply.bytes, 10, s.band, 2);
     PutField(reply.bytes, 12, s.magnification, 1);
@@ -27,7 +25,7 @@ Reply Conditions(CInstrument& instrument, const Command& command)
 Reply ConditionValue(CInstrument& instrument, const Command& command)
 {
     const Scenario& s = instrument.GetScenario();
-    Reply reply{StartReply(command, 17, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR01, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, std::string(1, s.conditionUnit), 1);
     PutField(reply.bytes, 9, s.conditionValue, 7, Align::RIGHT);
     return reply;
@@ -35,7 +33,7 @@ Reply ConditionValue(CInstrument& instrument, const Command& command)
 
 Reply Number(CInstrument& instrument, const Command& command)
 {
-    Reply reply{StartReply(command, 13, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR02, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, instrument.GetScenario().number, 4, Align::RIGHT);
     return reply;
 }
@@ -43,7 +41,7 @@ Reply Number(CInstrument& instrument, const Command& command)
 Reply Item(CInstrument& instrument, const Command& command)
 {
     const Scenario& s = instrument.GetScenario();
-    Reply reply{StartReply(command, 19, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR03, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, s.item, 2);
     PutField(reply.bytes, 10, std::string(1, s.itemUnit), 1);
     PutField(reply.bytes, 11, s.itemValue, 7, Align::RIGHT);
@@ -54,7 +52,7 @@ Reply Item(CInstrument& instrument, const Command& command)
 // measurement did not evaluate answers with error letter "d".
 Reply Parameter(CInstrument& instrument, const Command& command)
 {
-    constexpr int length = 19;
+    constexpr int length = REPLY_FR04;
     std::string pair = command.text.substr(2, 2);
     pair.resize(2, ' ');
     std::string argument = pair;
@@ -73,7 +71,7 @@ Reply Parameter(CInstrument& instrument, const Command& command)
 
 Reply Stamp(CInstrument& instrument, const Command& command)
 {
-    Reply reply{StartReply(command, 18, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR06, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, instrument.GetScenario().stamp, 9);
     return reply;
 }
@@ -81,7 +79,7 @@ Reply Stamp(CInstrument& instrument, const Command& command)
 Reply DateAndNames(CInstrument& instrument, const Command& command)
 {
     const Scenario& s = instrument.GetScenario();
-    Reply reply{StartReply(command, 57, ECHO_SHORT), {}};
+    Reply reply{StartReply(command, REPLY_FR07, ECHO_SHORT), {}};
     PutField(reply.bytes, 8, s.date, 16);
     PutField(reply.bytes, 24, s.operatorName, 16);
     PutField(reply.bytes, 40, s.workName, 16);

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Protocol.h"
 #include "sim/CInstrument.h"
 #include "sim/ProfilePicture.h"
 
 namespace sim {
 namespace {
-
-constexpr int ECHO_LONG = 7;
 
 // What the scenario says about the picture.
 struct PictureSettings {
@@ -27,8 +26,8 @@ struct PictureSettings {
     unsigned seed = 1;
     int notReady = 0;             // "not ready" answers before "ready"
     bool neverReady = false;
-    std::vector<int> paletteChunks = {32};  // delivered counts, repeated
-    std::vector<int> pixelChunks = {50};
+    std::vector<int> paletteChunks = {PALETTE_CHUNK};  // delivered counts, repeated
+    std::vector<int> pixelChunks = {PIXEL_CHUNK};
     // Broken streams: a delivered count above the requested one, a
     // compressed stream ending in a lone 0xFF, runs past the buffer.
     bool oversizeCount = false;
@@ -125,7 +124,7 @@ std::string Number(long value, int width)
 Reply PictureInfo(CInstrument& instrument, const Command& command)
 {
     const PictureSettings& s = SettingsOf(instrument);
-    Reply reply{StartReply(command, 23, ECHO_LONG), {}};
+    Reply reply{StartReply(command, REPLY_FR0501, ECHO_LONG), {}};
     PutField(reply.bytes, 9, Number(s.mode, 1), 1);
     PutField(reply.bytes, 10, Number(s.width, 4), 4, Align::RIGHT);
     PutField(reply.bytes, 14, Number(s.height, 4), 4, Align::RIGHT);
@@ -138,7 +137,7 @@ Reply PictureReady(CInstrument& instrument, const Command& command)
     PictureStream& stream = StreamOf(instrument);
     const bool ready = !s.neverReady && stream.polls >= s.notReady;
     ++stream.polls;
-    Reply reply{StartReply(command, 24, ECHO_LONG), {}};
+    Reply reply{StartReply(command, REPLY_FR051, ECHO_LONG), {}};
     PutField(reply.bytes, 9, ready ? "a" : "b", 1);
     PutField(reply.bytes, 10, "000", 3);
     const long total = s.totalOverride >= 0 ? s.totalOverride : static_cast<long>(stream.bytes->size());
@@ -158,9 +157,9 @@ Reply PictureChunk(CInstrument& instrument, const Command& command)
 
     // The palette and the pixel data are separate sections: a chunk never
     // spans both, as the host reads them with separate requests.
-    const bool inPalette = stream.position < 64;
+    const bool inPalette = stream.position < std::size_t{PICTURE_HEADER_BYTES};
     const std::vector<std::uint8_t>& bytes = *stream.bytes;
-    const std::size_t sectionEnd = inPalette ? std::min<std::size_t>(64, bytes.size()) : bytes.size();
+    const std::size_t sectionEnd = inPalette ? std::min<std::size_t>(PICTURE_HEADER_BYTES, bytes.size()) : bytes.size();
     const std::vector<int>& pattern = inPalette ? s.paletteChunks : s.pixelChunks;
     std::size_t& index = inPalette ? stream.paletteChunk : stream.pixelChunk;
     const int wanted = pattern[index++ % pattern.size()];
@@ -173,7 +172,7 @@ Reply PictureChunk(CInstrument& instrument, const Command& command)
         stream.oversizeSent = true;
     }
 
-    Reply reply{StartReply(command, requested + 14, ECHO_LONG), {}};
+    Reply reply{StartReply(command, requested + REPLY_FR052_EXTRA, ECHO_LONG), {}};
     PutField(reply.bytes, 9, Number(reported, 4), 4, Align::RIGHT);
     std::copy_n(bytes.begin() + static_cast<long>(stream.position), count, reply.bytes.begin() + 13);
     stream.position += count;
@@ -239,11 +238,11 @@ std::string ChunkPattern(const std::vector<std::string>& words, std::vector<int>
 // palette-chunks N... / pixel-chunks N...: the delivered counts, repeated.
 std::string PaletteChunksKey(Scenario& scenario, const std::vector<std::string>& words)
 {
-    return ChunkPattern(words, SettingsIn(scenario).paletteChunks, 32);
+    return ChunkPattern(words, SettingsIn(scenario).paletteChunks, PALETTE_CHUNK);
 }
 std::string PixelChunksKey(Scenario& scenario, const std::vector<std::string>& words)
 {
-    return ChunkPattern(words, SettingsIn(scenario).pixelChunks, 50);
+    return ChunkPattern(words, SettingsIn(scenario).pixelChunks, PIXEL_CHUNK);
 }
 
 // picture-fault oversize-count | lone-ff | overrun | total N

@@ -29,11 +29,13 @@
 #include <sstream>
 #include <string>
 
+#include "common/Messages.h"
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
 #include "pictures/BitmapFile.h"
 #include "platform/system/CrossLock.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Log.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/usb/Usb.h"
 #include "report/CCom.h"
@@ -156,8 +158,7 @@ std::int32_t SavePicture(const MeasurementRecord& record, const std::wstring& pa
                                record.pixels.size(), record.pictureWidth, record.pictureHeight)
         == 0)
         return 0;
-    platform::MessageBox(nullptr, L"File make error!(" + path + L")", L"Save Err.",
-                         platform::MB_OK | platform::MB_ICONERROR);
+    ShowFileMakeError(nullptr, path);
     return 1;
 }
 
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--trace") {
-            platform::usb::SetTrace(true);
+            platform::SetLogLevel(platform::LOG_TRACE);
         } else if (option == "--figure") {
             options.figure = true;
         } else if (option == "--bmp" && i + 1 < argc) {

@@ -31,6 +31,7 @@
 #include "app/buttons/CButtonEx.h"
 #include "app/main/MainControls.h"
 #include "app/main/MainFrameBox.h"
+#include "common/Integers.h"
 #include "link/CMachine.h"
 #include "pictures/WindowFonts.h"
 #include "platform/ui/Dialog.h"
@@ -503,7 +504,7 @@ void DOD150A_RODIDiz::OnQuit() { PostMessage(WM_CLOSE, 0, 0); }
 
 std::int32_t DOD150A_RODIDiz::EnableCommands(bool enable, bool needsMeasurement, int focusId)
 {
-    if (needsMeasurement && CDoc::IntegerOf(record_.values[1]) == 0)
+    if (needsMeasurement && LeadingInteger(record_.values[VALUE_NUMBER]) == 0)
         return 1;
     for (int i = 0; i < MAIN_BUTTON_COUNT; ++i)
         Control(IDC_EXPORT + i)->setEnabled(enable);

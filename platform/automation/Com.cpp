@@ -1,7 +1,14 @@
 #include "platform/automation/Com.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <vector>
+
+#include "platform/automation/ServerModule.h"
+#include "platform/system/Folders.h"
+#include "platform/system/Log.h"
+#include "platform/system/Utf8.h"
 
 namespace platform {
 
@@ -36,6 +43,54 @@ bool SameProgId(const std::wstring& a, const wchar_t* b)
     }
     return i == a.size();
 }
+// Loads the module of a ProgID's server, once per process, and registers
+// its class when the module loads and its server can run here. A module
+// that cannot load (its libraries are missing) leaves the ProgID unknown.
+void LoadServerModule(const wchar_t* progId)
+{
+    constexpr std::size_t count = std::size(SERVER_MODULES);
+    static std::once_flag loaded[count];
+    for (std::size_t i = 0; i < count; ++i) {
+        const ServerModuleFile& file = SERVER_MODULES[i];
+        if (!SameProgId(file.progId, progId))
+            continue;
+        std::call_once(loaded[i], [&file] {
+            const std::string path = ToUtf8(ProgramFolder()) + file.fileName;
+            // Kept loaded for the rest of the process: its objects and the
+            // process it starts outlive any one caller.
+            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (module == nullptr) {
+                const char* why = ::dlerror();
+                Log(LOG_WARNING, LOG_AUTOMATION, why ? why : path + ": cannot be loaded");
+                return;
+            }
+            auto entry = reinterpret_cast<ServerModuleFunction>(::dlsym(module, SERVER_MODULE_SYMBOL));
+            const ServerModuleEntry* server = entry ? entry() : nullptr;
+            if (server == nullptr || server->create == nullptr || server->available == nullptr) {
+                Log(LOG_WARNING, LOG_AUTOMATION, path + ": not a server module");
+                return;
+            }
+            if (!server->available()) {
+                Log(LOG_WARNING, LOG_AUTOMATION, path + ": what its server drives is not installed");
+                return;
+            }
+            RegisterClass(file.progId, server->clsid, server->create);
+        });
+    }
+}
+
+bool FindClass(const wchar_t* progId, CLSID* clsid)
+{
+    std::lock_guard lock(g_classMutex);
+    for (const auto& e : Classes()) {
+        if (SameProgId(e.progId, progId)) {
+            *clsid = e.clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ClassFactory RegisterClass(const std::wstring& progId, const CLSID& clsid, ClassFactory factory)
@@ -75,14 +130,10 @@ HRESULT CLSIDFromProgID(const wchar_t* progId, CLSID* clsid)
 {
     if (progId == nullptr || clsid == nullptr)
         return E_INVALIDARG;
-    std::lock_guard lock(g_classMutex);
-    for (const auto& e : Classes()) {
-        if (SameProgId(e.progId, progId)) {
-            *clsid = e.clsid;
-            return S_OK;
-        }
-    }
-    return CO_E_CLASSSTRING;
+    if (FindClass(progId, clsid))
+        return S_OK;
+    LoadServerModule(progId);
+    return FindClass(progId, clsid) ? S_OK : CO_E_CLASSSTRING;
 }
 
 HRESULT CoCreateInstance(const CLSID& clsid, void* outer, std::uint32_t, REFIID iid, DispatchPtr* object)

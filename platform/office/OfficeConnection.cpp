@@ -41,6 +41,14 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
+// What the office is started with.
+struct CChildSpec {
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string logPath;
+};
+
 namespace {
 
 constexpr const char* PROGRAM_DIR = KV_OFFICE_PROGRAM_DIR;
@@ -50,6 +58,8 @@ constexpr auto START_LIMIT = std::chrono::seconds(120);
 constexpr int EXIT_RESTART = 81;
 
 rtl::OUString ToOUString(const std::string& s) { return rtl::OUString::fromUtf8(s.c_str()); }
+
+std::string OfficeProgram() { return std::string(PROGRAM_DIR) + "/soffice.bin"; }
 
 // The local UNO runtime: types and the bridge services of the office's own
 // installation, without starting an office.
@@ -189,13 +199,6 @@ void PrepareProfile(const std::filesystem::path& profile)
     out << "</oor:items>\n";
 }
 
-struct CChildSpec {
-    std::string program;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    std::string logPath;
-};
-
 // fork + exec on the launcher thread. Between fork and exec only
 // async-signal-safe calls: everything is prepared before.
 pid_t Spawn(const CChildSpec& child)
@@ -255,6 +258,11 @@ COfficeConnection::~COfficeConnection()
     Terminate();
     if (profileLockFd_ >= 0)
         close(profileLockFd_);
+}
+
+bool OfficeInstalled()
+{
+    return ::access(OfficeProgram().c_str(), X_OK) == 0;
 }
 
 bool COfficeConnection::ProcessEnded()
@@ -364,6 +372,102 @@ void COfficeHost::Shutdown()
         connection->Terminate();
 }
 
+namespace {
+
+// A pipe name no other office of this machine uses.
+std::string NewPipeName()
+{
+    static std::atomic<int> counter{0};
+    return "kv150comm_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + "_"
+           + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The office's command line and environment: the private profile, the
+// pipe, no window of its own unless shown, and its output in a log beside
+// the profile.
+CChildSpec OfficeChild(const std::filesystem::path& profile, const std::string& pipeName, bool hasDisplay)
+{
+    CChildSpec child;
+    child.program = OfficeProgram();
+    child.args = {"-env:UserInstallation=file://" + profile.string(),
+                  "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",
+                  "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
+                  hasDisplay ? "--invisible" : "--headless"};
+    bool hasPlugin = false;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "SAL_USE_VCLPLUGIN=", 18) == 0)
+            hasPlugin = true;
+        child.env.emplace_back(*e);
+    }
+    if (hasDisplay && !hasPlugin)
+        child.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
+    child.logPath = profile.string() + ".log";
+    return child;
+}
+
+} // namespace
+
+void COfficeHost::Connect(COfficeConnection& connection, const Reference<uno::XComponentContext>& local,
+                          const std::string& pipeName)
+{
+    auto connector = connection::Connector::create(local);
+    auto pipe = connector->connect(ToOUString("pipe,name=" + pipeName));
+    auto factory = bridge::BridgeFactory::create(local);
+    connection.bridge_ = factory->createBridge(rtl::OUString(), "urp", pipe, nullptr);
+    connection.context_.set(connection.bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
+    connection.desktop_ = frame::Desktop::create(connection.context_);
+    Reference<lang::XComponent>(connection.bridge_, UNO_QUERY_THROW)
+        ->addEventListener(new CBridgeListener(connection.bridgeLost_));
+}
+
+COfficeHost::Launch COfficeHost::Run(COfficeConnection& connection, const CChildSpec& child,
+                                     const Reference<uno::XComponentContext>& local, const std::string& pipeName,
+                                     std::string* error)
+{
+    int restarts = 0;
+    connection.pid_ = Spawn(child);
+    connection.reaped_ = false;
+    if (connection.pid_ <= 0) {
+        *error = "cannot start " + child.program;
+        return Launch::CANNOT_START;
+    }
+    // Wait for the office to serve its pipe; it may end once to finish a
+    // fresh profile and expect to be started again.
+    const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(connection.pid_, &status, WNOHANG) == connection.pid_) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_RESTART && restarts++ < 3) {
+                connection.pid_ = Spawn(child);
+                continue;
+            }
+            *error = "the office ended during its start (status " + std::to_string(status) + ")";
+            connection.pid_ = -1;
+            break;
+        }
+        try {
+            Connect(connection, local, pipeName);
+            return Launch::SERVING;
+        } catch (const connection::NoConnectException&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } catch (const uno::Exception& e) {
+            // The pipe is up but the office is not ready to serve yet.
+            *error = e.Message.toUtf8().getStr();
+            connection.bridge_.clear();
+            connection.context_.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (connection.pid_ > 0) {
+        kill(connection.pid_, SIGKILL);
+        waitpid(connection.pid_, nullptr, 0);
+        connection.pid_ = -1;
+        if (error->empty())
+            *error = "the office did not answer on its pipe";
+    }
+    return Launch::FAILED;
+}
+
 std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
 {
     std::shared_ptr<COfficeConnection> connection(new COfficeConnection);
@@ -378,28 +482,10 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
     const auto profile = LockProfile(&connection->profileLockFd_, error);
     if (profile.empty())
         return nullptr;
-
-    static std::atomic<int> counter{0};
-    const std::string pipeName = "kv150comm_" + std::to_string(getpid()) + "_" + std::to_string(++counter) +
-                                 "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     const char* display = std::getenv("DISPLAY");
     connection->hasDisplay_ = display != nullptr && *display != 0;
-
-    CChildSpec child;
-    child.program = std::string(PROGRAM_DIR) + "/soffice.bin";
-    child.args = {"-env:UserInstallation=file://" + profile.string(),
-                 "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",
-                 "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
-                 connection->hasDisplay_ ? "--invisible" : "--headless"};
-    bool hasPlugin = false;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "SAL_USE_VCLPLUGIN=", 18) == 0)
-            hasPlugin = true;
-        child.env.emplace_back(*e);
-    }
-    if (connection->hasDisplay_ && !hasPlugin)
-        child.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
-    child.logPath = profile.string() + ".log";
+    const std::string pipeName = NewPipeName();
+    const CChildSpec child = OfficeChild(profile, pipeName, connection->hasDisplay_);
     std::ofstream(child.logPath, std::ios::trunc);  // this start's output only
 
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -410,57 +496,16 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
             std::filesystem::remove_all(profile, ec);
             PrepareProfile(profile);
         }
-        int restarts = 0;
-        connection->pid_ = Spawn(child);
-        connection->reaped_ = false;
-        if (connection->pid_ <= 0) {
-            *error = "cannot start " + child.program;
+        const Launch launch = Run(*connection, child, local, pipeName, error);
+        if (launch == Launch::CANNOT_START)
             return nullptr;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
-        auto connector = connection::Connector::create(local);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(connection->pid_, &status, WNOHANG) == connection->pid_) {
-                if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_RESTART && restarts++ < 3) {
-                    connection->pid_ = Spawn(child);
-                    continue;
-                }
-                *error = "the office ended during its start (status " + std::to_string(status) + ")";
-                connection->pid_ = -1;
-                break;
-            }
-            try {
-                auto pipe = connector->connect(ToOUString("pipe,name=" + pipeName));
-                auto factory = bridge::BridgeFactory::create(local);
-                connection->bridge_ = factory->createBridge(rtl::OUString(), "urp", pipe, nullptr);
-                connection->context_.set(connection->bridge_->getInstance("StarOffice.ComponentContext"),
-                                         UNO_QUERY_THROW);
-                connection->desktop_ = frame::Desktop::create(connection->context_);
-                Reference<lang::XComponent>(connection->bridge_, UNO_QUERY_THROW)
-                    ->addEventListener(new CBridgeListener(connection->bridgeLost_));
-                // Registered only now, after the UNO runtime has set itself
-                // up: exit handlers run last-registered first, so the office
-                // is ended while the runtime is still whole.
-                static std::once_flag exitHandler;
-                std::call_once(exitHandler, [] { std::atexit([] { COfficeHost::Instance().Shutdown(); }); });
-                return connection;
-            } catch (const connection::NoConnectException&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            } catch (const uno::Exception& e) {
-                // The pipe is up but the office is not ready to serve yet.
-                *error = e.Message.toUtf8().getStr();
-                connection->bridge_.clear();
-                connection->context_.clear();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        if (connection->pid_ > 0) {
-            kill(connection->pid_, SIGKILL);
-            waitpid(connection->pid_, nullptr, 0);
-            connection->pid_ = -1;
-            if (error->empty())
-                *error = "the office did not answer on its pipe";
+        if (launch == Launch::SERVING) {
+            // Registered only now, after the UNO runtime has set itself up:
+            // exit handlers run last-registered first, so the office is
+            // ended while the runtime is still whole.
+            static std::once_flag exitHandler;
+            std::call_once(exitHandler, [] { std::atexit([] { COfficeHost::Instance().Shutdown(); }); });
+            return connection;
         }
     }
     connection->reaped_ = true;

@@ -21,6 +21,8 @@ namespace office {
 
 namespace css = ::com::sun::star;
 
+struct CChildSpec;
+
 class COfficeConnection {
 public:
     ~COfficeConnection();
@@ -62,6 +64,9 @@ private:
     int profileLockFd_ = -1;
 };
 
+// True when the office's program is installed where this build expects it.
+bool OfficeInstalled();
+
 class COfficeHost {
 public:
     static COfficeHost& Instance();
@@ -78,7 +83,15 @@ public:
 
 private:
     COfficeHost() = default;
+    // The steps of a start: the office is spawned and waited for (Run) until
+    // a bridge to its pipe is made (Connect).
+    enum class Launch { SERVING, FAILED, CANNOT_START };
     std::shared_ptr<COfficeConnection> Start(std::string* error);
+    static Launch Run(COfficeConnection& connection, const CChildSpec& child,
+                      const css::uno::Reference<css::uno::XComponentContext>& local, const std::string& pipeName,
+                      std::string* error);
+    static void Connect(COfficeConnection& connection, const css::uno::Reference<css::uno::XComponentContext>& local,
+                        const std::string& pipeName);
 
     std::mutex mutex_;
     std::shared_ptr<COfficeConnection> current_;

@@ -65,6 +65,10 @@ protected:
     std::shared_ptr<COfficeSession> session_;
 };
 
+// Our own class identifier for the spreadsheet application server.
+inline constexpr platform::CLSID CLSID_APPLICATION{
+    0x6b7c5e1a, 0x2f3d, 0x4c8e, {0x9a, 0x41, 0x5d, 0x0e, 0x73, 0x22, 0xb1, 0x50}};
+
 // The object behind "Excel.Application": a new session on the warm office.
 platform::HRESULT CreateApplication(platform::DispatchPtr* object);
 

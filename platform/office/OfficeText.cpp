@@ -4,6 +4,8 @@
 
 #include <osl/file.hxx>
 
+#include "platform/system/Utf8.h"
+
 namespace office {
 
 OUString ToOUString(const std::wstring& text)
@@ -27,13 +29,6 @@ std::wstring FromOUString(const OUString& text)
     return out;
 }
 
-std::string ToUtf8Text(const std::wstring& text) { return ToOUString(text).toUtf8().getStr(); }
-
-std::wstring FromUtf8Text(const std::string& text)
-{
-    return FromOUString(OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8));
-}
-
 std::wstring VariantText(const platform::VARIANT& value)
 {
     using namespace platform;
@@ -46,7 +41,7 @@ std::wstring VariantText(const platform::VARIANT& value)
     case VT_R8: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.15g", value.dblVal);
-        return FromUtf8Text(buffer);
+        return platform::FromUtf8(buffer);
     }
     case VT_BOOL:
         return value.boolVal != 0 ? L"TRUE" : L"FALSE";

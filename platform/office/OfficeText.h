@@ -17,8 +17,6 @@ using rtl::OUStringBuffer;
 
 OUString ToOUString(const std::wstring& text);
 std::wstring FromOUString(const OUString& text);
-std::string ToUtf8Text(const std::wstring& text);
-std::wstring FromUtf8Text(const std::string& text);
 
 // The text of a variant as the application would read it: a text as is,
 // numbers in their shortest decimal form, anything else empty.

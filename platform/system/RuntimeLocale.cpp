@@ -10,38 +10,12 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/system/Languages.h"
 #include "platform/system/Utf8.h"
 
 namespace platform {
 
 namespace {
-
-struct NamePair {
-    std::string_view system;
-    const char* library;
-};
-
-// The system's runtime locale names and the C library's UTF-8 locales that
-// stand for them.
-constexpr std::array<NamePair, 17> LOCALE_NAMES = {{
-    {"C", "C"},
-    {"japanese", "ja_JP.UTF-8"},
-    {"english", "en_US.UTF-8"},
-    {"german", "de_DE.UTF-8"},
-    {"french", "fr_FR.UTF-8"},
-    {"italian", "it_IT.UTF-8"},
-    {"spanish", "es_ES.UTF-8"},
-    {"portuguese", "pt_PT.UTF-8"},
-    {"korean", "ko_KR.UTF-8"},
-    {"chinese-traditional", "zh_TW.UTF-8"},
-    {"chinese-simplified", "zh_CN.UTF-8"},
-    {"czech", "cs_CZ.UTF-8"},
-    {"polish", "pl_PL.UTF-8"},
-    {"hungarian", "hu_HU.UTF-8"},
-    {"turkish", "tr_TR.UTF-8"},
-    {"swedish", "sv_SE.UTF-8"},
-    {"dutch", "nl_NL.UTF-8"},
-}};
 
 // One locale object; freed when the last user lets go of it.
 struct Locale {
@@ -131,9 +105,11 @@ std::string Upper(std::string_view text)
 
 std::string RuntimeLocaleLibraryName(std::string_view name)
 {
-    for (const NamePair& pair : LOCALE_NAMES)
-        if (pair.system == name)
-            return pair.library;
+    if (name == "C")
+        return "C";
+    for (const LanguageInfo& language : LANGUAGES)
+        if (language.runtimeName == name)
+            return language.libraryLocale;
     return {};
 }
 

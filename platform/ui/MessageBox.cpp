@@ -1,8 +1,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <atomic>
-#include <cstdio>
 
+#include "platform/system/Log.h"
 #include "platform/system/Utf8.h"
 
 namespace platform {
@@ -31,7 +31,7 @@ int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption
 {
     if (IMessagePresenter* p = g_presenter.load())
         return p->Show(owner, text, caption, type);
-    std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
+    Log(LOG_ERROR, ToUtf8(caption) + ": ", ToUtf8(text));
     return DefaultAnswer(type);
 }
 

@@ -2,8 +2,8 @@
 // Message boxes go through one presenter. The program installs one that
 // shows a real dialog on the GUI thread; tests install one that records the
 // text and caption and answers as told. Without a presenter the box is
-// written to standard error and answered with its default button, so a
-// command-line tool never blocks on a box nobody can see.
+// written to the log ("caption: text") and answered with its default
+// button, so a command-line tool never blocks on a box nobody can see.
 #include <string>
 #include "platform/ui/Window.h"
 

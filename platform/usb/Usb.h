@@ -5,6 +5,7 @@
 // (simulator, replay, bridge) when one exists, else the first USB device
 // whose product or serial-number string equals the name.
 #include <cstdint>
+#include <span>
 #include <string>
 
 // USBRead delivers exactly length bytes or fails when the read time-out
@@ -22,35 +23,39 @@ int USBSetTimeout(int readTimeoutMs, int writeTimeoutMs);
 
 namespace platform::usb {
 
-// Library results. The link maps 1 to status 10, 2 to status 7 and 3 to 15 to
-// status 17; 7 means the device was lost and makes the link close it.
+// Library results: 0 is success, 1 to 15 failures. What each means is in
+// Results(), the one table of them (the folder's README shows it too).
 enum UsbResult : int {
     USB_OK = 0,
-    USB_ERR_NOT_OPEN = 1,        // no device is open (call before USBOpen or after USBClose)
-    USB_ERR_TIMEOUT = 2,         // the instrument did not answer within the time-out
-    USB_ERR_NOT_FOUND = 3,       // no instrument with that name is connected or served
-    USB_ERR_ACCESS = 4,          // the device exists but this user may not open it (udev rule)
-    USB_ERR_BUSY = 5,            // another program holds the device's interface
-    USB_ERR_INVALID_ARG = 6,     // null buffer, negative length, name too long
-    USB_ERR_DEVICE_LOST = 7,     // the device was unplugged or the peer hung up
-    USB_ERR_IO = 8,              // a transfer failed for another reason
-    USB_ERR_NO_ENDPOINT = 9,     // the device has no bulk IN/OUT pair on its first interface
-    USB_ERR_NO_MEMORY = 10,      // out of memory
-    USB_ERR_OVERFLOW = 11,       // the device sent more than was asked for
-    USB_ERR_PIPE = 12,           // an endpoint stalled
-    USB_ERR_INIT = 13,           // the USB library could not be initialised
-    USB_ERR_SOCKET_PATH = 14,    // the socket path is too long or cannot be built
-    USB_ERR_OTHER = 15,          // anything else
+    USB_ERR_NOT_OPEN = 1,
+    USB_ERR_TIMEOUT = 2,
+    USB_ERR_NOT_FOUND = 3,
+    USB_ERR_ACCESS = 4,
+    USB_ERR_BUSY = 5,
+    USB_ERR_INVALID_ARG = 6,
+    USB_ERR_DEVICE_LOST = 7,
+    USB_ERR_IO = 8,
+    USB_ERR_NO_ENDPOINT = 9,
+    USB_ERR_NO_MEMORY = 10,
+    USB_ERR_OVERFLOW = 11,
+    USB_ERR_PIPE = 12,
+    USB_ERR_INIT = 13,
+    USB_ERR_SOCKET_PATH = 14,
+    USB_ERR_OTHER = 15,
 };
+constexpr int USB_RESULT_COUNT = 16;
 
-// An English sentence that says what a library result means and what the
-// operator can do about it (for the service tool and the trace).
+struct ResultInfo {
+    int result;
+    const char* name;  // the constant's name
+    // An English sentence that says what the result means and what the
+    // operator can do about it (for the service tool and the trace).
+    const char* text;
+};
+// Every library result, in order: Results()[r].result == r.
+std::span<const ResultInfo> Results();
+// The text of a result; "an unknown library result" outside the table.
 const char* ResultText(int result);
-
-// The hex trace of every transfer: off by default; on when the environment
-// variable KV_USB_TRACE is set to a non-empty value other than "0", or by
-// this call. The trace goes to standard error.
-void SetTrace(bool on);
 
 // The five calls behind one interface, so the link can be driven by the
 // library or, in tests, by an in-process peer.
@@ -62,6 +67,25 @@ public:
     virtual int Read(unsigned char* buffer, int length, int* count) = 0;
     virtual int Write(const unsigned char* buffer, int length, int* count) = 0;
     virtual int SetTimeout(int readTimeoutMs, int writeTimeoutMs) = 0;
+    // What serves the calls now ("usb", "socket", "sim", ...), for the trace.
+    virtual const char* Kind() const { return "-"; }
+};
+
+// Writes every call of a transport to the log at the trace level, the same
+// way whatever serves it: a line per call with its result, and the bytes of
+// each transfer as hex.
+class CTracingTransport final : public ITransport {
+public:
+    explicit CTracingTransport(ITransport& inner) : inner_(&inner) {}
+    int Open(const char* deviceName) override;
+    int Close() override;
+    int Read(unsigned char* buffer, int length, int* count) override;
+    int Write(const unsigned char* buffer, int length, int* count) override;
+    int SetTimeout(int readTimeoutMs, int writeTimeoutMs) override;
+    const char* Kind() const override { return inner_->Kind(); }
+
+private:
+    ITransport* inner_;
 };
 
 // The transport that calls the five library functions above.

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "platform/usb/UsbBackend.h"
@@ -25,49 +25,12 @@ struct CLibrary {
     std::unique_ptr<CBackend> backend;
     int readTimeoutMs = DEFAULT_TIMEOUT_MS;
     int writeTimeoutMs = DEFAULT_TIMEOUT_MS;
-    int trace = -1;  // -1: not yet read from the environment
 };
 
 CLibrary& Library()
 {
     static CLibrary library;
     return library;
-}
-
-bool TraceOn(CLibrary& lib)
-{
-    if (lib.trace < 0) {
-        const char* env = std::getenv("KV_USB_TRACE");
-        lib.trace = (env && *env && std::strcmp(env, "0") != 0) ? 1 : 0;
-    }
-    return lib.trace == 1;
-}
-
-// The one place that writes the trace: a line per call, and for transfers
-// the bytes as hex with their printable characters beside them.
-void Trace(CLibrary& lib, const char* what, const unsigned char* bytes, int count, int result)
-{
-    if (!TraceOn(lib))
-        return;
-    const char* kind = lib.backend ? lib.backend->Kind() : "-";
-    std::fprintf(stderr, "usb %-6s %s result %d", kind, what, result);
-    if (bytes && count > 0)
-        std::fprintf(stderr, " (%d bytes)", count);
-    std::fputc('\n', stderr);
-    for (int row = 0; bytes && row < count; row += 16) {
-        std::fprintf(stderr, "  %04x ", row);
-        for (int i = row; i < row + 16; ++i) {
-            if (i < count)
-                std::fprintf(stderr, " %02x", bytes[i]);
-            else
-                std::fputs("   ", stderr);
-        }
-        std::fputs("  |", stderr);
-        for (int i = row; i < row + 16 && i < count; ++i)
-            std::fputc((bytes[i] >= 0x20 && bytes[i] < 0x7F) ? bytes[i] : '.', stderr);
-        std::fputs("|\n", stderr);
-    }
-    std::fflush(stderr);
 }
 
 bool ValidName(const std::string& name)
@@ -83,6 +46,12 @@ public:
     int Read(unsigned char* buffer, int length, int* count) override { return USBRead(buffer, length, count); }
     int Write(const unsigned char* buffer, int length, int* count) override { return USBWrite(buffer, length, count); }
     int SetTimeout(int readMs, int writeMs) override { return USBSetTimeout(readMs, writeMs); }
+    const char* Kind() const override
+    {
+        CLibrary& lib = Library();
+        std::lock_guard lock(lib.mutex);
+        return lib.backend ? lib.backend->Kind() : "-";
+    }
 };
 
 } // namespace
@@ -97,58 +66,51 @@ std::string SocketPath(const std::string& deviceName)
     return "/tmp/kv-instrument-" + std::to_string(getuid()) + "/" + deviceName;
 }
 
-const char* ResultText(int result)
+std::span<const ResultInfo> Results()
 {
-    switch (result) {
-    case USB_OK:
-        return "success";
-    case USB_ERR_NOT_OPEN:
-        return "no instrument is open: the connection was never opened or was closed";
-    case USB_ERR_TIMEOUT:
-        return "the instrument did not answer within the time-out; check that it shows its result "
-               "screen and that the cable is firmly plugged in";
-    case USB_ERR_NOT_FOUND:
-        return "no instrument is connected: no USB device reports that product or serial name and "
-               "no simulator serves it; connect the instrument, switch it on and try again";
-    case USB_ERR_ACCESS:
-        return "the instrument is connected but this user may not open it; install the udev rule "
-               "resources/udev/70-kv-instrument.rules as /etc/udev/rules.d/70-kv-instrument.rules, "
-               "run 'udevadm control --reload' and plug the instrument in again";
-    case USB_ERR_BUSY:
-        return "the instrument is in use by another program; close that program and try again";
-    case USB_ERR_INVALID_ARG:
-        return "the call was given an invalid argument (no buffer, a negative length or time-out, "
-               "or a device name that is empty, too long or holds a '/')";
-    case USB_ERR_DEVICE_LOST:
-        return "the instrument went away during the transfer (unplugged, switched off, or the "
-               "serving program ended); connect it again and repeat the load";
-    case USB_ERR_IO:
-        return "a USB transfer failed; unplug the instrument, plug it in again and repeat the load";
-    case USB_ERR_NO_ENDPOINT:
-        return "the USB device with the instrument's name has no bulk IN and OUT endpoints on its "
-               "first interface; it is not an instrument this program can talk to";
-    case USB_ERR_NO_MEMORY:
-        return "out of memory";
-    case USB_ERR_OVERFLOW:
-        return "the instrument sent more data than a USB transfer could hold";
-    case USB_ERR_PIPE:
-        return "an endpoint of the instrument stalled; unplug it and plug it in again";
-    case USB_ERR_INIT:
-        return "the USB library could not be initialised";
-    case USB_ERR_SOCKET_PATH:
-        return "the path of the instrument socket is too long; use a shorter XDG_RUNTIME_DIR";
-    case USB_ERR_OTHER:
-        return "an unexpected USB failure";
-    default:
-        return "an unknown library result";
-    }
+    static constexpr ResultInfo results[] = {
+        {USB_OK, "USB_OK", "success"},
+        {USB_ERR_NOT_OPEN, "USB_ERR_NOT_OPEN",
+         "no instrument is open: the connection was never opened or was closed"},
+        {USB_ERR_TIMEOUT, "USB_ERR_TIMEOUT",
+         "the instrument did not answer within the time-out; check that it shows its result "
+         "screen and that the cable is firmly plugged in"},
+        {USB_ERR_NOT_FOUND, "USB_ERR_NOT_FOUND",
+         "no instrument is connected: no USB device reports that product or serial name and "
+         "no simulator serves it; connect the instrument, switch it on and try again"},
+        {USB_ERR_ACCESS, "USB_ERR_ACCESS",
+         "the instrument is connected but this user may not open it; install the udev rule "
+         "resources/udev/70-kv-instrument.rules as /etc/udev/rules.d/70-kv-instrument.rules, "
+         "run 'udevadm control --reload' and plug the instrument in again"},
+        {USB_ERR_BUSY, "USB_ERR_BUSY", "the instrument is in use by another program; close that program and try again"},
+        {USB_ERR_INVALID_ARG, "USB_ERR_INVALID_ARG",
+         "the call was given an invalid argument (no buffer, a negative length or time-out, "
+         "or a device name that is empty, too long or holds a '/')"},
+        {USB_ERR_DEVICE_LOST, "USB_ERR_DEVICE_LOST",
+         "the instrument went away during the transfer (unplugged, switched off, or the "
+         "serving program ended); connect it again and repeat the load"},
+        {USB_ERR_IO, "USB_ERR_IO",
+         "a USB transfer failed; unplug the instrument, plug it in again and repeat the load"},
+        {USB_ERR_NO_ENDPOINT, "USB_ERR_NO_ENDPOINT",
+         "the USB device with the instrument's name has no bulk IN and OUT endpoints on its "
+         "first interface; it is not an instrument this program can talk to"},
+        {USB_ERR_NO_MEMORY, "USB_ERR_NO_MEMORY", "out of memory"},
+        {USB_ERR_OVERFLOW, "USB_ERR_OVERFLOW", "the instrument sent more data than a USB transfer could hold"},
+        {USB_ERR_PIPE, "USB_ERR_PIPE", "an endpoint of the instrument stalled; unplug it and plug it in again"},
+        {USB_ERR_INIT, "USB_ERR_INIT", "the USB library could not be initialised"},
+        {USB_ERR_SOCKET_PATH, "USB_ERR_SOCKET_PATH",
+         "the path of the instrument socket is too long; use a shorter XDG_RUNTIME_DIR"},
+        {USB_ERR_OTHER, "USB_ERR_OTHER", "an unexpected USB failure"},
+    };
+    static_assert(std::size(results) == USB_RESULT_COUNT);
+    return results;
 }
 
-void SetTrace(bool on)
+const char* ResultText(int result)
 {
-    CLibrary& lib = Library();
-    std::lock_guard lock(lib.mutex);
-    lib.trace = on ? 1 : 0;
+    const auto results = Results();
+    return result >= 0 && static_cast<std::size_t>(result) < results.size() ? results[static_cast<std::size_t>(result)].text
+                                                                          : "an unknown library result";
 }
 
 ITransport& LibraryTransport()
@@ -181,8 +143,6 @@ int USBOpen(const char* deviceName)
         if (result != USB_OK)
             lib.backend.reset();
     }
-    std::string what = "open \"" + name + "\"";
-    Trace(lib, what.c_str(), nullptr, 0, result);
     return result;
 }
 
@@ -190,8 +150,6 @@ int USBClose(void)
 {
     CLibrary& lib = Library();
     std::lock_guard lock(lib.mutex);
-    if (lib.backend)
-        Trace(lib, "close", nullptr, 0, USB_OK);
     lib.backend.reset();
     return USB_OK;
 }
@@ -209,9 +167,6 @@ int USBSetTimeout(int readTimeoutMs, int writeTimeoutMs)
         lib.readTimeoutMs = readTimeoutMs;
         lib.writeTimeoutMs = writeTimeoutMs;
     }
-    const std::string what = "timeouts read " + std::to_string(readTimeoutMs) + " ms, write "
-                             + std::to_string(writeTimeoutMs) + " ms";
-    Trace(lib, what.c_str(), nullptr, 0, result);
     return result;
 }
 
@@ -229,7 +184,6 @@ int USBRead(unsigned char* buffer, int length, int* count)
         result = lib.backend->Read(buffer, length, &got, lib.readTimeoutMs);
     if (count)
         *count = got;
-    Trace(lib, "read ", buffer, got, result);
     return result;
 }
 
@@ -247,8 +201,6 @@ int USBWrite(const unsigned char* buffer, int length, int* count)
         result = lib.backend->Write(buffer, length, &sent, lib.writeTimeoutMs);
     if (count)
         *count = sent;
-    // The trace shows the whole packet the host meant to send.
-    Trace(lib, "write", buffer, buffer && length > 0 ? length : 0, result);
     return result;
 }
 

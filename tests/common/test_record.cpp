@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/Integers.h"
 #include "common/MeasurementRecord.h"
 #include "common/PictureBuffer.h"
 #include "tests/support/RecordingPresenter.h"
@@ -169,4 +170,20 @@ TEST(PictureBuffer, AllocateZeroedGivesZeroesOrAMessage)
         EXPECT_EQ(boxes.boxes[0].caption, L"Sys. Err.");
         EXPECT_EQ(boxes.boxes[0].type, platform::MB_OK | platform::MB_ICONERROR);
     }
+}
+
+TEST(Integers, LeadingIntegerReadsLikeAtoiAndSaturates)
+{
+    const struct {
+        const wchar_t* text;
+        std::int32_t value;
+    } cases[] = {
+        {L"0000", 0}, {L"0012", 12}, {L"12ab", 12}, {L"abc", 0}, {L"", 0}, {L" -7", -7},
+        {L"+3", 3},   {L"99999999999", std::numeric_limits<std::int32_t>::max()},
+        {L"-99999999999", std::numeric_limits<std::int32_t>::min()}, {L"2147483647", 2147483647},
+        {L"-2147483648", std::numeric_limits<std::int32_t>::min()}, {L"2147483648", 2147483647},
+        {L"\t\r\n 5", 5}, {L"- 5", 0}, {L"--5", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
 }

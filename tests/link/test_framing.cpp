@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/CMachine.h"
+#include "platform/system/Log.h"
 #include "common/CodeTables.h"
 #include "link/LoadSequence.h"
 #include "sim/CSimTransport.h"
@@ -50,6 +51,34 @@ struct CLoad {
     MeasurementRecord record;
     std::int32_t status = -1;
 };
+
+// The decoders are functions of a saved reply: a reply cut short decodes
+// what it holds and reads the rest as blanks, and no reply reads as empty.
+TEST(LinkDecoders, SavedRepliesDecodeAndShortOnesReadBlanks)
+{
+    const std::string fr03 = std::string(2, '\0') + "FR\r\n03" + "b " + "a" + "  12.50";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(fr03.data());
+    const struct {
+        std::size_t length;
+        int item;
+        int unit;
+        const wchar_t* value;
+    } cases[] = {{fr03.size(), 3, 0, L"12.50"}, {15, 3, 0, L"12"}, {11, 3, 0, L""}, {8, 0, 0, L""}, {0, 0, 0, L""}};
+    for (const auto& c : cases) {
+        MeasurementRecord record;
+        record.codes[codes::CODE_ITEM] = 99;
+        CMachine::DecodeFR03(c.length ? bytes : nullptr, c.length, record);
+        EXPECT_EQ(record.codes[codes::CODE_ITEM], c.item) << c.length;
+        EXPECT_EQ(record.codes[codes::CODE_ITEM_UNIT], c.unit) << c.length;
+        EXPECT_EQ(record.values[VALUE_ITEM], c.value) << c.length;
+    }
+    // A parameter reply fills its result slot's value and unit.
+    const std::string fr04 = std::string(2, '\0') + "FR\r\n04b1" + "c" + "   0.71";
+    MeasurementRecord record;
+    CMachine::DecodeFR04(reinterpret_cast<const std::uint8_t*>(fr04.data()), fr04.size(), 2, record);
+    EXPECT_EQ(record.values[VALUE_SLOT_FIRST + 1], L"0.71");
+    EXPECT_EQ(record.codes[codes::CODE_SLOT_UNIT_FIRST + 1], 2);
+}
 
 TEST(LinkDecoders, LetterIndexOfUnknownCharacterIsZero)
 {
@@ -217,6 +246,23 @@ public:
     int SetTimeout(int, int) override { return timeoutResult; }
 };
 
+// Every transport the link talks to is traced the same way: here the
+// in-process simulator, whose loads the library's own trace never saw.
+TEST(LinkTransport, TheTraceShowsEveryTransferOfAnyTransport)
+{
+    std::string trace;
+    const platform::LogSink previous = platform::SetLogSink([&](std::string_view line) { trace += line; });
+    platform::SetLogLevel(platform::LOG_TRACE);
+    CLoad load("number \"1\"\n");
+    platform::SetLogLevel(platform::LOG_WARNING);
+    platform::SetLogSink(previous);
+    ASSERT_EQ(load.status, 0);
+    EXPECT_NE(trace.find("usb sim    open \"UF006HBV\" result 0\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("usb sim    write result 0 (9 bytes)\n  0000  00 09 46 52 0d 0a 30 30 3b"), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("usb sim    read  result 0 (18 bytes)\n"), std::string::npos) << trace;
+}
+
 TEST(LinkTransport, LibraryResultsMapToStatusCodes)
 {
     const struct {
@@ -254,6 +300,29 @@ TEST(LinkTransport, LibraryResultsMapToStatusCodes)
     EXPECT_EQ(other.Open(), LINK_OPEN_FAILED);
     EXPECT_EQ(refusing.closeCalls, 2);
 }
+
+// The transport folder's README shows the library's table of results and
+// the status the link makes of each; it must say what the code says.
+TEST(LinkTransport, ReadmeTableIsTheLibrarysTable)
+{
+    std::ifstream file(std::string(KV_SOURCE_DIR) + "/platform/usb/README.md");
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(file, line);)
+        if (line.size() > 2 && line[0] == '|' && line[2] >= '0' && line[2] <= '9')
+            rows.push_back(line);
+    const auto results = platform::usb::Results();
+    ASSERT_EQ(rows.size(), results.size());
+    for (const auto& r : results) {
+        CScriptedTransport transport;
+        CMachine machine(transport);
+        LinkStatus link;
+        machine.linkStatus = &link;
+        const std::string expected = "| " + std::to_string(r.result) + " | `" + r.name + "` | " + r.text + " | "
+                                     + std::to_string(machine.MapLibraryResult(r.result)) + " |";
+        EXPECT_EQ(rows[static_cast<std::size_t>(r.result)], expected);
+    }
+}
+
 
 TEST(LinkParameters, TheSlotTableRowOfTheResultSetChoosesTheParameters)
 {

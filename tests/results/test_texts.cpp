@@ -38,20 +38,6 @@ TEST(Texts, TrimAndJoin)
     EXPECT_EQ(CDoc::JoinLines({}), L"");
 }
 
-TEST(Texts, IntegerOfReadsLikeAtoi)
-{
-    const struct {
-        const wchar_t* text;
-        std::int32_t value;
-    } cases[] = {
-        {L"0000", 0}, {L"0012", 12}, {L"12ab", 12}, {L"abc", 0}, {L"", 0}, {L" -7", -7},
-        {L"+3", 3},   {L"99999999999", std::numeric_limits<std::int32_t>::max()},
-        {L"-99999999999", std::numeric_limits<std::int32_t>::min()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CDoc::IntegerOf(c.text), c.value) << c.text;
-}
-
 TEST(Texts, DateTimeTextChecksEveryPart)
 {
     ASSERT_TRUE(CLocale::SetRuntimeLocale(LANGUAGE_ENGLISH));

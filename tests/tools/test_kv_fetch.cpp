@@ -1,13 +1,16 @@
 // kv-fetch run for real against kv-instrument-sim, both started by the test.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/system/Utf8.h"
 #include "platform/usb/Usb.h"
 #include "tests/sim/SimProcess.h"
 
@@ -33,11 +36,12 @@ protected:
         ASSERT_TRUE(simulator_.Start({"--scenario", runtime_ + "/test.scenario"}, runtime_ + "/sim.pid"));
     }
 
-    FetchRun Fetch(const std::string& arguments)
+    // prefix: a command that runs kv-fetch (given as its last word).
+    FetchRun Fetch(const std::string& arguments, const std::string& prefix = "")
     {
         const std::string errFile = runtime_ + "/stderr";
         const std::string command =
-            std::string(KV_PROGRAM_DIR) + "/kv-fetch " + arguments + " 2>" + errFile;
+            prefix + std::string(KV_PROGRAM_DIR) + "/kv-fetch " + arguments + " 2>" + errFile;
         FetchRun run;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -107,6 +111,50 @@ TEST_F(KvFetch, WrongSlotFileIsRefusedWithItsLine)
     run = Fetch("--slots " + runtime_ + "/slots");
     EXPECT_NE(run.err.find("slots:2: \"x\" is not an integer"), std::string::npos) << run.err;
     EXPECT_EQ(Fetch("--bogus").exitStatus, 2);
+}
+
+// The English text of Language.ini: the box that asks for the spreadsheet
+// application to be installed.
+std::wstring EnglishInstallText()
+{
+    std::ifstream file(std::string(KV_PROGRAM_DIR) + "/Language.ini", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::wstring text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)  // UTF-16LE after its mark
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const std::wstring key = L"ENGLISH: ";
+    const std::size_t start = text.find(key);
+    if (start == std::wstring::npos)
+        return {};
+    const std::size_t end = text.find(L"\r\n", start);
+    return text.substr(start + key.size(), end - start - key.size());
+}
+
+// Without the office (its installation hidden by an empty folder mounted
+// over it in a mount namespace of its own), kv-fetch still starts and
+// fetches; a report fails with the Language.ini text that asks for the
+// spreadsheet application, and a non-zero exit status.
+TEST_F(KvFetch, WithoutTheOfficeFetchesAndRefusesTheReport)
+{
+    if (::geteuid() != 0 || std::system("command -v unshare >/dev/null") != 0)
+        GTEST_SKIP() << "hiding the office needs root and unshare";
+    ASSERT_TRUE(std::filesystem::is_directory(KV_OFFICE_INSTALL_DIR));
+    const std::string empty = runtime_ + "/no-office";
+    std::filesystem::create_directories(empty);
+    const std::string hidden = "LC_ALL=en_US.UTF-8 unshare -m sh -c 'mount --bind " + empty + " " KV_OFFICE_INSTALL_DIR + " && exec \"$0\" \"$@\"' ";
+
+    Serve("parameter b1 c \"0.71\"\n");
+    FetchRun run = Fetch("", hidden);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
+
+    run = Fetch("--export " + runtime_ + "/report", hidden);
+    EXPECT_NE(run.exitStatus, 0);
+    const std::wstring text = EnglishInstallText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(run.err.find("EXCEL Err.: "), std::string::npos) << run.err;
+    EXPECT_NE(platform::FromUtf8(run.err).find(text), std::wstring::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(runtime_ + "/report.xls"));
 }
 
 } // namespace
