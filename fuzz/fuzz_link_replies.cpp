@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CFuzzPeer peer(data + 1, size - 1);
     CMachine machine(peer);
     machine.readyTimeoutMs = 50;
+    machine.readyPollPauseMs = 0;  // no time to lose between polls here
     machine.emptyChunkLimit = 20;
     MeasurementRecord record;
     SlotTable slots{};

@@ -62,6 +62,7 @@ public:
     // Limits a working instrument never reaches; they turn a stuck or
     // misbehaving instrument into a failed transfer instead of a hang.
     int readyTimeoutMs = 60000;          // FR051 "not ready" for this long
+    int readyPollPauseMs = 5;            // between two FR051 polls
     int emptyChunkLimit = 200;           // FR052 replies in a row with no data
 
     // One command/reply exchange; every command goes through it.

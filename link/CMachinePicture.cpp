@@ -1,7 +1,9 @@
 #include "link/CMachine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/system/Clock.h"
@@ -69,9 +71,11 @@ std::int32_t CMachine::WaitPictureReady(std::int32_t& total)
             total = FieldNumber(reply + 13, 10);
             break;
         }
-        // Not ready yet: poll again at once, but not for ever.
+        // Not ready yet: ask again after a short pause (rendering the
+        // picture takes the instrument far longer), but not for ever.
         if (platform::TickCount() - started >= static_cast<std::uint32_t>(readyTimeoutMs))
             return ProtocolFailure();
+        std::this_thread::sleep_for(std::chrono::milliseconds(readyPollPauseMs));
     }
     // Only modes 0 and 1 transfer anything after this: there the total
     // counts the palette and the pixel data, and it must hold the palette
@@ -101,7 +105,9 @@ std::int32_t CMachine::ReadChunk(std::uint8_t* destination, int capacity, int re
     // broken reply, never a reason to write past a buffer.
     if (k < 0 || k > requested || k > capacity)
         return ProtocolFailure();
-    std::memcpy(destination, reply + 13, static_cast<std::size_t>(k));
+    // An empty chunk may come for a destination that has no room at all.
+    if (k > 0)
+        std::memcpy(destination, reply + 13, static_cast<std::size_t>(k));
     delivered = k;
     return LINK_OK;
 }
@@ -193,7 +199,8 @@ bool CMachine::ExpandRuns(const std::uint8_t* source, std::size_t n, std::uint8_
             ok = false;
             break;
         }
-        std::memset(destination + out, 0xFF, count);
+        if (count > 0)  // a run of none may end a stream for no buffer at all
+            std::memset(destination + out, 0xFF, count);
         out += count;
     }
     if (written)

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cwctype>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Integers.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr wchar_t REPLACEMENT = 0xFFFD;
+// More than any settings file holds; what lies beyond is not read.
+constexpr std::size_t SETTINGS_FILE_LIMIT = std::size_t{16} << 20;
 
 const wchar_t* const APP_KEYS[APP_KEY_COUNT] = {L"LANGUAGE", L"PAPER_AUTO", L"PAPER_SIZE", L"FIGURE"};
 const wchar_t* const LOCAL_KEYS[LOCAL_KEY_COUNT] = {L"FOCUS", L"DLG_M_WIDTH", L"DLG_M_HEIGHT",
@@ -255,19 +258,29 @@ void CReg::ReadFiles(const RegFileEntry* table, int count)
         const RegFileEntry& row = table[r];
         const std::wstring path = row.programFolder ? platform::ProgramFilePath(row.fileName)
                                                     : platform::DataFilePath(row.fileName, row.folder);
-        // A file that can't be opened leaves its values as they are.
-        const int fd = ::open(platform::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+        // A file that can't be opened leaves its values as they are. So does
+        // anything but a regular file: a FIFO or a device would hold the
+        // program (and the lock) for ever. Opened without waiting for a
+        // FIFO's writer, judged by what was opened.
+        const int fd = ::open(platform::ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            continue;
+        }
         CRegLineReader reader = RowReader(row);
         char block[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, block, sizeof block);
+        std::size_t total = 0;
+        while (total < SETTINGS_FILE_LIMIT) {
+            const ssize_t n = ::read(fd, block, std::min(sizeof block, SETTINGS_FILE_LIMIT - total));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             reader.Feed(block, static_cast<std::size_t>(n));
+            total += static_cast<std::size_t>(n);
         }
         reader.Finish();
         ::close(fd);

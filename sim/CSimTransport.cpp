@@ -70,7 +70,8 @@ int CSimTransport::Read(unsigned char* buffer, int length, int* count)
         return USB_ERR_NOT_OPEN;
     // What arrived is delivered; too little means the time-out passed.
     const int n = std::min<int>(length, static_cast<int>(pending_.size()));
-    std::memcpy(buffer, pending_.data(), static_cast<std::size_t>(n));
+    if (n > 0)  // nothing pending has no data pointer
+        std::memcpy(buffer, pending_.data(), static_cast<std::size_t>(n));
     pending_.erase(pending_.begin(), pending_.begin() + n);
     if (count)
         *count = n;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <sys/stat.h>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -238,6 +240,45 @@ TEST_F(SettingsFiles, BadInputNeverLosesTheGoodLines)
                Utf16(L"OPERATOR_C: a") + std::string("\x00\xDC", 2) + Utf16(L"b", false));
     Read();
     EXPECT_EQ(dialog.texts[9], L"a\uFFFDb");
+}
+
+// Anything but a regular file reads as a missing one, at once: a FIFO
+// without a writer, an endless device, a folder.
+TEST_F(SettingsFiles, OddFilesReadAsMissing)
+{
+    const auto app = folders.RoamingFile("App.ini");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(app.c_str(), 0600), 0); }},
+        {"/dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", app); }},
+        {"folder", [&] { std::filesystem::create_directory(app); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(app);
+        std::filesystem::create_directories(app.parent_path());
+        c.make();
+        dialog.settings.appValues = {4, 0, 0, 0};
+        // In a child, so that a read that hangs fails the test instead.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Read();
+            _exit(dialog.settings.Language() == 4 && folders.presenter.boxes.empty() ? 0 : 1);
+        }
+        int status = -1;
+        for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i)
+            usleep(50000);
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "reading hung";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 }
 
 TEST_F(SettingsFiles, MissingApplicationDataFoldersAreMade)

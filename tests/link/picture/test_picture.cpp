@@ -116,6 +116,9 @@ TEST(PictureTransfer, ExpandRunsCases)
         for (std::size_t i = c.capacity; i < out.size(); ++i)
             EXPECT_EQ(out[i], 0xAA) << "wrote past the buffer";
     }
+    // An empty run into no buffer at all.
+    const Bytes emptyRun = {0xFF, 0x00};
+    EXPECT_TRUE(CMachine::ExpandRuns(emptyRun.data(), emptyRun.size(), nullptr, 0));
 }
 
 TEST(PictureTransfer, PlainPictureWithPaletteInThreeChunksAndNotReadyPolls)
@@ -149,6 +152,14 @@ TEST(PictureTransfer, CompressedPictureExpandsIntoTheBuffer)
                       Chunk(Filled(32, 0)), Chunk(Filled(32, 0)), Chunk({0xFF, 0x03, 0x41})};
     ASSERT_EQ(f.Transfer(), 0);
     EXPECT_EQ(f.record.pixels, (Bytes{0xFF, 0xFF, 0xFF, 0x41}));
+
+    // A total of just the palette: an empty stream, read as one empty chunk
+    // into no buffer.
+    Fixture empty;
+    empty.peer.replies = {Info('1', "   8", "   1"), Ready('a', "        64"),
+                          Chunk(Filled(32, 0)), Chunk(Filled(32, 0)), Chunk({})};
+    ASSERT_EQ(empty.Transfer(), 0);
+    EXPECT_EQ(empty.record.pixels, Bytes(4, 0));
 }
 
 // Mode 2 sends no data, so its total is never held against the buffer:
@@ -216,13 +227,17 @@ TEST(PictureTransfer, EndlessEmptyChunksAndNeverReadyAreBounded)
         EXPECT_EQ(f.status.step, STEP_FR052);
     }
     {
+        // Never ready: polled with a pause in between (a few ms each, so
+        // 100 ms hold far fewer than the 1000 answers), then given up.
         Fixture f;
-        f.machine.readyTimeoutMs = 0;
+        f.machine.readyTimeoutMs = 100;
         f.peer.replies = {Info('0', "   3", "   2")};
         for (int i = 0; i < 1000; ++i)
             f.peer.replies.push_back(Ready('b', "        68"));
         EXPECT_EQ(f.Transfer(), 1);
         EXPECT_EQ(f.status.step, STEP_FR051);
+        EXPECT_EQ(f.status.code, 1);
+        EXPECT_GT(f.peer.replies.size(), 900u) << "polled without a pause";
     }
 }
 
