@@ -106,6 +106,8 @@ private:
     using RowHandler = std::function<std::int32_t(std::int32_t row, std::int32_t key, bool& done)>;
     std::int32_t ScanKeyedRows(const std::wstring& sheet, wchar_t keyColumn, bool progressEachRow,
                                const RowHandler& onRow);
+    std::int32_t SaveWorkbookFile(const std::wstring& path, std::int32_t* resultType);
+    void ShowSaveFailure(const std::wstring& path);
 };
 
 // The report jobs' spreadsheet side: the graph file is saved first (when a

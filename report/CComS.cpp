@@ -1,6 +1,7 @@
 #include "report/CComS.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/automation/Com.h"
 #include "platform/ui/MessageBox.h"
@@ -15,6 +16,24 @@ constexpr int TEXT_DISCONNECTED = 99;
 constexpr int TEXT_INVOKE_FAILED = 100;
 constexpr int TEXT_UNKNOWN_NAME = 101;
 constexpr int TEXT_CREATE_FAILED = 102;
+
+// The same texts in English, for when no language text is there to show.
+struct EnglishText {
+    int number;
+    const wchar_t* text;
+};
+constexpr EnglishText ENGLISH_FAILURE_TEXTS[] = {
+#include "EnglishFailureTexts.inc"
+};
+static_assert(std::size(ENGLISH_FAILURE_TEXTS) == 4, "the failure texts 99 to 102 of the language workbook");
+
+std::wstring EnglishFailureText(int number)
+{
+    for (const EnglishText& e : ENGLISH_FAILURE_TEXTS)
+        if (e.number == number)
+            return e.text;
+    return {};
+}
 } // namespace
 
 CComS::CComS()
@@ -41,16 +60,20 @@ std::int32_t CComS::ReportFailure(std::int32_t code, HRESULT hr)
 {
     if (quiet == 0) {
         std::wstring text;
+        const int textNumber = code == AUTOMATION_DISCONNECTED   ? TEXT_DISCONNECTED
+                               : code == AUTOMATION_INVOKE_FAILED ? TEXT_INVOKE_FAILED
+                               : code == AUTOMATION_UNKNOWN_NAME  ? TEXT_UNKNOWN_NAME
+                                                                  : TEXT_CREATE_FAILED;
         if (code == AUTOMATION_NOT_REGISTERED) {
             if (settings != nullptr && languageIndex >= 0 && languageIndex < platform::LANGUAGE_COUNT)
                 text = settings->languageTexts[static_cast<std::size_t>(languageIndex)];
         } else if (languageTexts != nullptr) {
-            const int number = code == AUTOMATION_DISCONNECTED   ? TEXT_DISCONNECTED
-                               : code == AUTOMATION_INVOKE_FAILED ? TEXT_INVOKE_FAILED
-                               : code == AUTOMATION_UNKNOWN_NAME  ? TEXT_UNKNOWN_NAME
-                                                                  : TEXT_CREATE_FAILED;
-            text = (*languageTexts)[number];
+            text = (*languageTexts)[textNumber];
         }
+        // Before the language texts are read a bare number would say
+        // nothing: the English text then.
+        if (text.empty())
+            text = EnglishFailureText(textNumber);
         wchar_t number[16];
         std::swprintf(number, 16, L"%d", hr);
         MessageBox(ownerWindow, L" [" + std::wstring(number) + L"] " + text, ERROR_CAPTION, MB_OK);

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "common/Messages.h"
 #include "platform/ui/MessageBox.h"
 #include "report/ReportSheets.h"
 #include "results/CDoc.h"
@@ -85,7 +86,8 @@ std::int32_t CCom::AskAndSave()
         name = CDoc::ReplaceExtension(name, L".xls");
         Progress();
         std::int32_t resultType = 0;
-        if (excel.SaveWorkbookAs(name, &resultType) == 0 && resultType != 0) {
+        // No answer (resultType 0): the operator kept the existing file.
+        if (SaveWorkbookFile(name, &resultType) == 0 && resultType != 0) {
             std::lock_guard lock(g_exportNameMutex);
             g_lastExportName = name;
         }
@@ -131,14 +133,38 @@ std::int32_t CCom::SaveReportAs(const std::wstring& path)
         return s;
     Progress();
     std::int32_t resultType = 0;
-    if (std::int32_t s = excel.SaveWorkbookAs(CDoc::ReplaceExtension(path, L".xls"), &resultType); s != 0)
+    const std::wstring target = CDoc::ReplaceExtension(path, L".xls");
+    if (std::int32_t s = SaveWorkbookFile(target, &resultType); s != 0)
         return s;
     // The application's generic error counts as success but saved nothing.
     if (resultType == 0) {
-        excel.ReportFailure(AUTOMATION_INVOKE_FAILED, static_cast<platform::HRESULT>(0x800A03EC));
+        ShowSaveFailure(target);
         return AUTOMATION_INVOKE_FAILED;
     }
     return FinishWorkbook();
+}
+
+std::int32_t CCom::SaveWorkbookFile(const std::wstring& path, std::int32_t* resultType)
+{
+    // A file that cannot be written is said as such, not as a fault of the
+    // workbooks beside the program; a lost office as that.
+    const std::int32_t shown = excel.quiet;
+    excel.quiet = 1;
+    const std::int32_t s = excel.SaveWorkbookAs(path, resultType);
+    excel.quiet = shown;
+    if (s == 0)
+        return 0;
+    if (!excel.HasApplication())
+        excel.ReportFailure(AUTOMATION_DISCONNECTED, platform::RPC_E_DISCONNECTED);
+    else
+        ShowSaveFailure(path);
+    return s;
+}
+
+void CCom::ShowSaveFailure(const std::wstring& path)
+{
+    if (excel.quiet == 0)
+        ShowFileMakeError(ownerWindow, path);
 }
 
 std::int32_t RunReport(CCom& com, ReportKind kind, const std::function<std::int32_t()>& saveGraphFile)

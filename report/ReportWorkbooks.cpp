@@ -8,16 +8,33 @@
 #include "results/CDoc.h"
 #include "results/CLocale.h"
 
+namespace {
+
+// The office opens anything, garbage as a text import whose one sheet
+// takes the file's name: a workbook beside the program that gives not a
+// single key is damaged, and reading it is a failure, not an empty success.
+std::int32_t NoValidKey(CCom& com)
+{
+    if (std::int32_t s = com.FinishWorkbook(); s != 0)
+        return s;
+    com.excel.ReportFailure(AUTOMATION_INVOKE_FAILED, platform::DISP_E_EXCEPTION);
+    return platform::DISP_E_EXCEPTION;
+}
+
+} // namespace
+
 std::int32_t CCom::LoadOutputSettings(Settings& target)
 {
     if (std::int32_t s = OpenProgramWorkbook(L"Output.xls"); s != 0)
         return s;
 
+    int keys = 0;
     // The slot table: the first row whose key in B is 1 or more starts a
     // block of 30 parameter rows by 21 result-set columns (E to Y).
     std::int32_t s = ScanKeyedRows(report_sheets::OTHER, L'B', false, [&](std::int32_t row, std::int32_t key, bool& done) {
         if (key < 1)
             return std::int32_t{0};
+        ++keys;
         done = true;
         for (int j = 0; j < PARAMETER_COUNT; ++j) {
             for (int k = 0; k < RESULT_SET_COUNT; ++k) {
@@ -38,6 +55,7 @@ std::int32_t CCom::LoadOutputSettings(Settings& target)
     s = ScanKeyedRows(report_sheets::SET, L'B', true, [&](std::int32_t row, std::int32_t key, bool&) {
         if (key != 1 && key != 2)
             return std::int32_t{0};
+        ++keys;
         std::int32_t value = 0;
         if (std::int32_t r = ReadNumber(report_sheets::SET, L"D" + std::to_wstring(row), value); r != 0)
             return r;
@@ -47,6 +65,8 @@ std::int32_t CCom::LoadOutputSettings(Settings& target)
     if (s != 0)
         return s;
 
+    if (keys == 0)
+        return NoValidKey(*this);
     if (s = FinishWorkbook(); s != 0)
         return s;
     target.commentLineCount = std::clamp(target.commentLineCount, 0, 6);
@@ -59,6 +79,7 @@ std::int32_t CCom::LoadLanguageTexts(LanguageTexts& table)
     if (std::int32_t s = OpenProgramWorkbook(L"Language.xls"); s != 0)
         return s;
     const std::wstring column = ColumnName(L'B', std::clamp(languageIndex, 0, LANGUAGE_COUNT - 1));
+    int keys = 0;
     const std::int32_t s = ScanKeyedRows(report_sheets::LANGUAGE, L'A', true, [&](std::int32_t row, std::int32_t key, bool&) {
         if (key < 1 || key > LANGUAGE_TEXT_COUNT)
             return std::int32_t{0};
@@ -68,9 +89,12 @@ std::int32_t CCom::LoadLanguageTexts(LanguageTexts& table)
             r != 0)
             return r;
         table.Set(key - 1, CDoc::TrimSpaces(text));
+        ++keys;
         return std::int32_t{0};
     });
     if (s != 0)
         return s;
+    if (keys == 0)
+        return NoValidKey(*this);
     return FinishWorkbook();
 }

@@ -28,14 +28,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "common/Messages.h"
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
 #include "pictures/BitmapFile.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/CrossLock.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Log.h"
+#include "platform/system/PrivateFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/usb/Usb.h"
 #include "report/CCom.h"
@@ -151,15 +154,54 @@ int Usage()
     return 2;
 }
 
-// Writes the picture as a bitmap file; shows the program's message on failure.
-std::int32_t SavePicture(const MeasurementRecord& record, const std::wstring& path)
+// File names are bytes: those of the command line are used as given, valid
+// UTF-8 or not, and converted only to be shown.
+std::int32_t ShowFileMakeError(const std::string& path)
 {
-    if (WritePaletteBitmapFile(platform::ToUtf8(path), record.palette.data(), record.pixels.data(),
-                               record.pixels.size(), record.pictureWidth, record.pictureHeight)
+    ::ShowFileMakeError(nullptr, platform::FromUtf8(path));
+    return 1;
+}
+
+// Writes the picture as a bitmap file; shows the program's message on failure.
+std::int32_t SavePicture(const MeasurementRecord& record, const std::string& path)
+{
+    if (WritePaletteBitmapFile(path, record.palette.data(), record.pixels.data(), record.pixels.size(),
+                               record.pictureWidth, record.pictureHeight)
         == 0)
         return 0;
-    ShowFileMakeError(nullptr, path);
-    return 1;
+    return ShowFileMakeError(path);
+}
+
+// The name with its extension, if any, replaced by ".xls" (as the program
+// names an export), in bytes.
+std::string ExportFileName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    return (dot == std::string::npos || dot <= nameStart ? path : path.substr(0, dot)) + ".xls";
+}
+
+// Saves the report under a name of ours in the user's private folder, then
+// moves it to the name given, whatever bytes it holds.
+std::int32_t ExportReport(CCom& com, const std::string& path)
+{
+    const std::string target = ExportFileName(path);
+    const std::string folder = platform::TmpPrivateFolderPath();
+    if (std::string why; !platform::MakePrivateFolder(folder, &why)) {
+        std::fprintf(stderr, "kv-fetch: %s\n", why.c_str());
+        return ShowFileMakeError(target);
+    }
+    const std::string staged = folder + "/export-" + std::to_string(::getpid()) + ".xls";
+    if (std::int32_t s = com.SaveReportAs(platform::FromUtf8(staged)); s != 0) {
+        ::unlink(staged.c_str());
+        return s;
+    }
+    if (!platform::MoveFileWhole(staged, target)) {
+        ::unlink(staged.c_str());
+        return ShowFileMakeError(target);
+    }
+    return 0;
 }
 
 // The report side: settings files, output settings, language texts.
@@ -237,8 +279,13 @@ int main(int argc, char** argv)
 
     // The lock keeps other copies of the program away from the instrument,
     // the settings files and the spreadsheet application meanwhile.
+    // Without it nothing is safe to touch: say so rather than run unprotected.
     platform::CCrossLock lock;
-    platform::CCrossLockGuard held(lock);
+    if (!lock.Acquire()) {
+        std::fprintf(stderr, "kv-fetch: cannot take the lock that keeps other copies away: %s\n",
+                     lock.Error().c_str());
+        return 1;
+    }
 
     ReportSetup setup;
     if (report) {
@@ -283,7 +330,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "kv-fetch: the instrument sent no pixel data (picture mode %d)\n", record.pictureMode);
             result = 1;
         } else {
-            result = SavePicture(record, platform::FromUtf8(bmpFile));
+            result = SavePicture(record, bmpFile);
         }
     }
 
@@ -296,14 +343,14 @@ int main(int argc, char** argv)
             if (shown.hasPicture == 0)
                 return 0;
             platform::CreateDataFolders();
-            return SavePicture(record, platform::DataFilePath(L"/1.bmp", platform::CSIDL_LOCAL_APPDATA));
+            return SavePicture(record, platform::ToUtf8(platform::DataFilePath(L"/1.bmp", platform::CSIDL_LOCAL_APPDATA)));
         };
         if (print) {
             result = RunReport(com, ReportKind::PRINT, saveGraph);
         } else if (std::int32_t s = saveGraph(); s != 0) {
             result = s;
         } else {
-            result = com.SaveReportAs(platform::FromUtf8(exportFile));
+            result = ExportReport(com, exportFile);
         }
         if (result != 0)
             std::fprintf(stderr, "kv-fetch: the report failed with status %d\n", result);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <thread>
 #include <vector>
@@ -31,6 +32,8 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
+
+#include "platform/system/PrivateFolder.h"
 
 extern char** environ;
 
@@ -129,7 +132,7 @@ std::filesystem::path CacheFolder()
         return std::filesystem::path(xdg) / "kv150comm";
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return std::filesystem::path(home) / ".cache" / "kv150comm";
-    return std::filesystem::path("/tmp") / ("kv150comm-" + std::to_string(getuid()));
+    return platform::TmpPrivateFolderPath();
 }
 
 // One profile per running office: the first profile folder whose lock we
@@ -138,11 +141,16 @@ std::filesystem::path CacheFolder()
 std::filesystem::path LockProfile(int* lockFd, std::string* error)
 {
     std::error_code ec;
+    // The profile's macros and settings run as the user: never a folder
+    // that someone else owns or may write to.
     const auto base = CacheFolder();
-    std::filesystem::create_directories(base, ec);
+    if (std::string why; !platform::MakePrivateFolder(base.string(), &why)) {
+        *error = "the office profile folder " + why;
+        return {};
+    }
     for (int n = 0; n < 64; ++n) {
         const auto lockPath = base / ("office-" + std::to_string(n) + ".lock");
-        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = platform::OpenPrivateFile(lockPath.string(), 0);
         if (fd < 0)
             break;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -164,6 +172,9 @@ void PrepareProfile(const std::filesystem::path& profile)
     std::filesystem::create_directories(profile / "user", ec);
     // A lock left by an office that was killed would stop the next start.
     std::filesystem::remove(profile / "user" / ".lock", ec);
+    // So would nothing in its temporary folder, but it would pile up.
+    std::filesystem::remove_all(profile / "tmp", ec);
+    std::filesystem::create_directories(profile / "tmp", ec);
     // Print jobs go to the print system as PDF, not PostScript: the text
     // stays text for whatever the queue does with it.
     const auto psprint = profile / "user" / "psprint" / "psprint.conf";
@@ -172,10 +183,17 @@ void PrepareProfile(const std::filesystem::path& profile)
         std::ofstream(psprint) << "[__Global_Printer_Defaults__]\nPDFDevice=1\n";
     }
     const auto xcu = profile / "user" / "registrymodifications.xcu";
-    if (std::filesystem::exists(xcu, ec))
-        return;
+    {
+        std::ifstream in(xcu);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (content.find("\"UseLocking\"") != std::string::npos)
+            return;
+    }
     struct Item { const char* path; const char* name; const char* value; };
     static constexpr Item ITEMS[] = {
+        // No lock files beside the documents, which are the user's and the
+        // program's files: the settings below alone do not stop them.
+        {"/org.openoffice.Office.Common/Misc", "UseLocking", "false"},
         {"/org.openoffice.Office.Common/Misc", "UseDocumentSystemFileLocking", "false"},
         {"/org.openoffice.Office.Common/Misc", "UseDocumentOOoLockFile", "false"},
         {"/org.openoffice.Office.Common/Misc", "FirstRun", "false"},
@@ -214,7 +232,7 @@ pid_t Spawn(const CChildSpec& child)
     envp.push_back(nullptr);
 
     return CLauncher::Instance().Run([&]() -> pid_t {
-        int logFd = open(child.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        int logFd = open(child.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
         int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
         const pid_t parent = getpid();
         const pid_t pid = fork();
@@ -393,12 +411,20 @@ CChildSpec OfficeChild(const std::filesystem::path& profile, const std::string& 
                   "--accept=pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext",
                   "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
                   hasDisplay ? "--invisible" : "--headless"};
+    // The office's temporary files (its working copies, the files of a
+    // save in progress) stay in the private profile, not in /tmp.
+    const std::string tempFolder = (profile / "tmp").string();
     bool hasPlugin = false;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "SAL_USE_VCLPLUGIN=", 18) == 0)
             hasPlugin = true;
+        if (std::strncmp(*e, "TMPDIR=", 7) == 0 || std::strncmp(*e, "TMP=", 4) == 0
+            || std::strncmp(*e, "TEMP=", 5) == 0)
+            continue;
         child.env.emplace_back(*e);
     }
+    child.env.emplace_back("TMPDIR=" + tempFolder);
+    child.env.emplace_back("TMP=" + tempFolder);
     if (hasDisplay && !hasPlugin)
         child.env.emplace_back("SAL_USE_VCLPLUGIN=gen");
     child.logPath = profile.string() + ".log";
@@ -486,7 +512,13 @@ std::shared_ptr<COfficeConnection> COfficeHost::Start(std::string* error)
     connection->hasDisplay_ = display != nullptr && *display != 0;
     const std::string pipeName = NewPipeName();
     const CChildSpec child = OfficeChild(profile, pipeName, connection->hasDisplay_);
-    std::ofstream(child.logPath, std::ios::trunc);  // this start's output only
+    connection->tempFolder_ = (profile / "tmp").string();
+    // This start's output only; it may name the user's files, so it is
+    // the user's alone (also a log an earlier version made readable).
+    if (int fd = platform::OpenPrivateFile(child.logPath, O_TRUNC); fd >= 0) {
+        fchmod(fd, 0600);
+        close(fd);
+    }
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         PrepareProfile(profile);

@@ -36,6 +36,9 @@ public:
     // True when the office can show windows (it runs on a display).
     bool HasDisplay() const { return hasDisplay_; }
     pid_t Pid() const { return pid_; }
+    // The office's own temporary folder, inside its private profile and
+    // emptied at every start: what a killed office leaves there goes then.
+    const std::string& TempFolder() const { return tempFolder_; }
 
     // True once the bridge is gone or the process has ended. Cheap; does not
     // touch the office.
@@ -62,6 +65,7 @@ private:
     std::mutex processMutex_;
     bool reaped_ = false;
     int profileLockFd_ = -1;
+    std::string tempFolder_;
 };
 
 // True when the office's program is installed where this build expects it.

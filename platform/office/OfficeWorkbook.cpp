@@ -2,8 +2,10 @@
 // saving.
 #include "platform/office/OfficeMembers.h"
 
+#include <atomic>
 #include <filesystem>
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf8.h"
 
@@ -145,9 +147,20 @@ private:
         std::error_code ec;
         if (session_->displayAlerts && std::filesystem::exists(path, ec) && !AskOverwrite(path))
             return XL_E_RUNTIME;  // the operator kept the existing file
+        // The office writes its working files and lock beside what it
+        // saves: it saves into its private temporary folder, and the
+        // finished file is moved into place. A kill meanwhile leaves nothing
+        // in the user's folder; the next start clears the temporary folder.
+        static std::atomic<unsigned> serial{0};
+        const std::filesystem::path saved = std::filesystem::path(session_->connection->TempFolder())
+                                            / ("save-" + std::to_string(++serial) + ".xls");
         Reference<frame::XStorable> storable(document_, UNO_QUERY_THROW);
-        storable->storeAsURL(FileUrl(path), Properties({Property("FilterName", Any(OUString("MS Excel 97"))),
-                                                    Property("Overwrite", Any(true))}));
+        storable->storeAsURL(FileUrl(saved), Properties({Property("FilterName", Any(OUString("MS Excel 97"))),
+                                                     Property("Overwrite", Any(true))}));
+        if (!platform::MoveFileWhole(saved.string(), path.string())) {
+            std::filesystem::remove(saved, ec);
+            return DISP_E_EXCEPTION;
+        }
         *result = VARIANT::Bool(true);
         return S_OK;
     }

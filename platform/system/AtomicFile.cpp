@@ -111,4 +111,33 @@ bool CAtomicFile::Commit()
     return true;
 }
 
+bool MoveFileWhole(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    CAtomicFile out;
+    bool ok = out.Open(to);
+    char block[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = out.Write(block, static_cast<std::size_t>(n));
+    }
+    ::close(in);
+    if (!ok || !out.Commit())
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 } // namespace platform

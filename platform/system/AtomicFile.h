@@ -36,4 +36,9 @@ private:
     bool durable_ = true;
 };
 
+// Moves a finished file to path (bytes, as the file system has them):
+// renamed when both lie on one file system, else copied whole as above and
+// the original removed. False on any failure; the target is then as it was.
+bool MoveFileWhole(const std::string& from, const std::string& to);
+
 } // namespace platform

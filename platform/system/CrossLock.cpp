@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/system/PrivateFolder.h"
 
 namespace platform {
 
@@ -12,8 +16,15 @@ namespace {
 std::string DefaultLockPath()
 {
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = (dir && dir[0] == '/') ? dir : "/tmp";
-    return folder + "/" + CROSS_LOCK_NAME;
+    if (dir && dir[0] == '/' && MakePrivateFolder(dir, nullptr))
+        return std::string(dir) + "/" + CROSS_LOCK_NAME;
+    return TmpPrivateFolderPath() + "/" + CROSS_LOCK_NAME;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
 }
 } // namespace
 
@@ -30,13 +41,21 @@ bool CCrossLock::Acquire()
 {
     if (fd_ >= 0)
         return true;
+    error_.clear();
+    if (std::string why; !MakePrivateFolder(FolderOf(path_), &why)) {
+        error_ = "the lock's folder " + why;
+        return false;
+    }
     // A fresh descriptor for every acquire: flock locks belong to the open
     // file description, so this is what makes two threads exclude each other.
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    int fd = OpenPrivateFile(path_, 0);
+    if (fd < 0) {
+        error_ = path_ + ": " + std::strerror(errno);
         return false;
+    }
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
+            error_ = path_ + ": " + std::strerror(errno);
             ::close(fd);
             return false;
         }

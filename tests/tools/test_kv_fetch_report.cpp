@@ -2,12 +2,19 @@
 // kv-fetch are started by the test in private user folders, kv-fetch starts
 // its own office, and the saved workbook and bitmap are read back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include "pictures/BitmapFile.h"
 #include "platform/ui/MessageBox.h"
@@ -134,9 +141,139 @@ TEST_F(KvFetchReport, ExportThatCannotBeSavedFailsWithTheOfficesMessage)
     const FetchRun run = Fetch("--export '" + (folder / "plain-file" / "fetched.xls").string() + "'");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out.find("\"status\": 0,"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("EXCEL Err.:  ["), std::string::npos) << run.err;
+    // Said as the file that could not be made, not as a fault of the
+    // workbooks beside the program.
+    EXPECT_NE(run.err.find("Save Err.: File make error!(" + (folder / "plain-file" / "fetched.xls").string() + ")"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("EXCEL Err."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("kv-fetch: the report failed with status"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(folder / "plain-file"), "not a folder");
+}
+
+// File names are bytes: one that is not UTF-8 is used as given, for the
+// slot table, the bitmap and the report.
+TEST_F(KvFetchReport, NamesThatAreNotUtf8AreUsedAsGiven)
+{
+    const fs::path odd = folder / "odd";
+    fs::create_directories(odd);
+    const std::string name = "r\xE9sum\xFF";  // Latin-1, not UTF-8
+    std::string table;
+    for (int row = 0; row < 21; ++row) {
+        for (int k = 0; k < 30; ++k)
+            table += k ? " 0" : "1";
+        table += "\n";
+    }
+    std::ofstream(odd / (name + ".slots")) << table;
+    const FetchRun run = Fetch("--slots '" + (odd / (name + ".slots")).string() + "' --bmp '"
+                               + (odd / (name + ".bmp")).string() + "' --export '" + (odd / (name + ".report")).string()
+                               + "'");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("[1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"),
+              std::string::npos)
+        << "the slot table was read";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(odd))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // Nothing else either: no lock or working file of the office.
+    EXPECT_EQ(names, (std::vector<std::string>{name + ".bmp", name + ".slots", name + ".xls"}));
+    EXPECT_EQ(ReadFileBytes(odd / (name + ".xls")).substr(0, 4), "\xD0\xCF\x11\xE0") << "an Excel 97 file";
+}
+
+// The office started by a process, 0 while there is none.
+pid_t OfficeOf(pid_t parent)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(soffice.bin)") == std::string::npos)
+            continue;
+        // pid (comm) state ppid ...
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != 'Z')
+            return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+std::vector<std::string> Entries(const fs::path& dir, const std::string& containing = "")
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.path().filename().string().find(containing) != std::string::npos)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+// A kill in the midst of a report leaves nothing beside the user's or the
+// program's files, nor in the user's temporary folder; what the office left
+// in its own is gone after the next run, which exports cleanly.
+TEST_F(KvFetchReport, AKilledExportLeavesNothingBehindAndTheNextRunIsClean)
+{
+    const fs::path out = folder / "killed";
+    const fs::path temp = folder / "temp";  // the user's temporary folder
+    fs::create_directories(out);
+    fs::create_directories(temp);
+    const std::string program = std::string(KV_PROGRAM_DIR) + "/kv-fetch";
+    const std::string report = (out / "report").string();
+    setenv("TMPDIR", temp.c_str(), 1);
+
+    const pid_t fetch = fork();
+    ASSERT_GE(fetch, 0);
+    if (fetch == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(program.c_str(), program.c_str(), "--figure", "--export", report.c_str(), nullptr);
+        _exit(127);
+    }
+    // Killed as soon as its office is at work (up, with its working folder
+    // made): the run is then reading the workbooks or building the report.
+    pid_t office = 0;
+    for (int i = 0; i < 1200 && office == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        office = OfficeOf(fetch);
+    }
+    EXPECT_GT(office, 0) << "kv-fetch started no office";
+    // Its profile, from its command line (the test's own office may hold another).
+    fs::path profile;
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(office) + "/cmdline");
+        for (std::string arg; std::getline(cmdline, arg, '\0');)
+            if (arg.rfind("-env:UserInstallation=file://", 0) == 0)
+                profile = arg.substr(std::strlen("-env:UserInstallation=file://"));
+    }
+    ASSERT_FALSE(profile.empty());
+    for (int i = 0; i < 1500 && Entries(profile / "tmp").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(fetch, SIGKILL);
+    int status = 0;
+    waitpid(fetch, &status, 0);
+    for (int i = 0; i < 600 && office > 0 && kill(office, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const std::string done = (out / "report.xls").string();  // in case the kill came late
+    auto others = [&](const fs::path& dir) {
+        auto names = Entries(dir);
+        names.erase(std::remove(names.begin(), names.end(), done), names.end());
+        return names;
+    };
+    EXPECT_EQ(others(out), std::vector<std::string>{}) << "beside the export";
+    EXPECT_EQ(Entries(temp), std::vector<std::string>{}) << "in the user's temporary folder";
+    EXPECT_EQ(Entries(KV_PROGRAM_DIR, ".~lock"), std::vector<std::string>{}) << "beside the program";
+    const std::vector<std::string> left = Entries(profile / "tmp");  // the killed office's working files
+
+    const FetchRun run = Fetch("--figure --export '" + report + "'");
+    unsetenv("TMPDIR");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(Entries(out), std::vector<std::string>{done});
+    EXPECT_EQ(Entries(temp), std::vector<std::string>{});
+    EXPECT_EQ(Entries(KV_PROGRAM_DIR, ".~lock"), std::vector<std::string>{});
+    for (const std::string& name : left)
+        EXPECT_FALSE(fs::exists(name)) << name << " is left from the killed run";
 }
 
 TEST_F(KvFetchReport, BitmapIsTheInstrumentsPictureAsA24BitFile)

@@ -152,6 +152,9 @@ TEST_F(COfficeServer, ASecondApplicationGetsTheWarmOfficeInACleanState)
     DispatchPtr first = CreateApplication();
     const pid_t office = office::COfficeHost::Instance().CurrentPid();
     ASSERT_TRUE(Open(first));
+    // Nothing is written beside an open workbook: no lock file.
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename(), "book.xls");
     ASSERT_EQ(CCall::Put(first, L"Visible", VARIANT::I4(1)), S_OK);
     ASSERT_EQ(CCall::Put(first, L"DisplayAlerts", VARIANT::I4(0)), S_OK);
     EXPECT_TRUE(OfficeHasDocuments());
@@ -168,6 +171,26 @@ TEST_F(COfficeServer, ASecondApplicationGetsTheWarmOfficeInACleanState)
     ASSERT_TRUE(Open(second));
     second.reset();
     EXPECT_FALSE(OfficeHasDocuments());
+}
+
+// The office's log may name the user's files: only the user reads it, in a
+// folder only the user enters.
+TEST_F(COfficeServer, TheLogAndProfilesAreTheUsersAlone)
+{
+    DispatchPtr application = CreateApplication();
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cacheHome, nullptr) << "set for this test";
+    const fs::path cache = fs::path(cacheHome) / "kv150comm";
+    EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+    int logs = 0;
+    for (const auto& entry : fs::directory_iterator(cache)) {
+        if (entry.path().extension() != ".log")
+            continue;
+        ++logs;
+        EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_GT(logs, 0);
 }
 
 // Runs the child program, returns the office it started; `kill9` ends the

@@ -244,6 +244,50 @@ TEST_F(CComOffice, MissingWorkbookSheetOrCellIsShownOnceWithTheOfficesError)
     }
 }
 
+// The office opens garbage as a text import; a workbook beside the program
+// that gives no key at all is damaged. Before any language text is read the
+// failure is said in English.
+TEST_F(CComOffice, AWorkbookWithoutAnyKeyIsAFailureSaidInEnglish)
+{
+    const auto program = [](const wchar_t* name) { return ProgramFolder() / name; };
+    std::string garbage(3000, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    enum Job { OUTPUT, LANGUAGE };
+    struct Case {
+        const char* what;
+        const wchar_t* name;
+        std::string bytes;
+        Job job;
+    };
+    const Case cases[] = {
+        {"garbage Language.xls", L"Language.xls", garbage, LANGUAGE},
+        {"truncated Language.xls", L"Language.xls",
+         ReadFileBytes(ShippedWorkbook(L"Language.xls")).substr(0, 2048), LANGUAGE},
+        {"Language.xls of plain text", L"Language.xls", "Language\nnot a key\tat all\n", LANGUAGE},
+        {"garbage Output.xls", L"Output.xls", garbage, OUTPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallShippedWorkbooks();
+        std::ofstream(program(c.name), std::ios::binary | std::ios::trunc) << c.bytes;
+        boxes.boxes.clear();
+        texts.Clear();
+        Settings target;
+        LanguageTexts table;
+        std::int32_t status = 0;
+        {
+            CCom com;
+            Bind(com);
+            status = c.job == OUTPUT ? com.LoadOutputSettings(target) : com.LoadLanguageTexts(table);
+        }
+        EXPECT_LT(status, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, L"EXCEL Err.");
+        EXPECT_EQ(boxes.boxes[0].text, L" [" + std::to_wstring(status) + L"] " + SourceLanguageText(1, 100));
+    }
+}
+
 // Reports of the four templates, saved without asking and read back.
 class CComReports : public CComOffice {
 protected:
