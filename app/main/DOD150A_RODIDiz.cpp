@@ -29,6 +29,9 @@
 #include "app/buttons/BitmapResources.h"
 #include "app/buttons/ButtonFaces.h"
 #include "app/buttons/CButtonEx.h"
+#include "app/dialogs/CAboutDlg.h"
+#include "app/dialogs/CComment.h"
+#include "app/dialogs/CLangage.h"
 #include "app/main/MainControls.h"
 #include "app/main/MainFrameBox.h"
 #include "common/Integers.h"
@@ -478,12 +481,16 @@ void DOD150A_RODIDiz::OnExport() { StartJob(&ExportJob, IDC_EXPORT, true); }
 
 void DOD150A_RODIDiz::OnLanguage()
 {
-    // The language dialog opens here and hands its choice to ChangeLanguage.
+    // Only OK with another language than the current one starts the job.
+    const int chosen = CLangage::Choose(this, texts_, settings_);
+    if (chosen >= 0)
+        ChangeLanguage(chosen);
 }
 
 void DOD150A_RODIDiz::ChangeLanguage(std::int32_t languageIndex)
 {
-    // The same language again starts nothing.
+    // The same language again starts nothing. The new index is stored
+    // before the job runs, so a job that fails leaves it chosen.
     if (languageIndex == settings_.Language() || languageIndex < 0 || languageIndex >= LANGUAGE_COUNT)
         return;
     settings_.Language() = languageIndex;
@@ -492,12 +499,12 @@ void DOD150A_RODIDiz::ChangeLanguage(std::int32_t languageIndex)
 
 void DOD150A_RODIDiz::OnComment()
 {
-    // The comment dialog opens here.
+    CComment::Edit(this, texts_, settings_, record_);
 }
 
 void DOD150A_RODIDiz::OnAbout()
 {
-    // The About box opens here.
+    CAboutDlg::Show(this, texts_, record_, settings_);
 }
 
 void DOD150A_RODIDiz::OnQuit() { PostMessage(WM_CLOSE, 0, 0); }
