@@ -44,7 +44,7 @@ protected:
         });
         Click(IDC_LANGUAGE);
     }
-    std::wstring LoadCaption() const { return Button(IDC_LOAD)->text().toStdWString(); }
+    std::wstring LoadCaption() const { return Caption(IDC_LOAD); }
 };
 
 TEST_F(Program, LanguageSwitchRunsItsJobOnlyForAnotherLanguage)
@@ -64,7 +64,7 @@ TEST_F(Program, LanguageSwitchRunsItsJobOnlyForAnotherLanguage)
     ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(LoadCaption(), SourceLanguageText(LANGUAGE_ENGLISH, 6));
-    EXPECT_EQ(Button(IDC_LANGUAGE)->text().toStdWString(), SourceLanguageText(LANGUAGE_ENGLISH, 3));
+    EXPECT_EQ(Caption(IDC_LANGUAGE), SourceLanguageText(LANGUAGE_ENGLISH, 3));
     Close();
     Settings stored;
     MeasurementRecord storedRecord;
