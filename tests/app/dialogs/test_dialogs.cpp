@@ -22,6 +22,11 @@
 #include "tests/app/dialogs/DialogTesting.h"
 #include "tests/services/Services.h"
 #include "tests/support/TempDataFolders.h"
+#include "results/CLocale.h"
+#include "platform/system/Languages.h"
+
+using platform::LANGUAGE_COUNT;
+using platform::LANGUAGE_ENGLISH;
 
 namespace {
 

@@ -14,6 +14,11 @@
 #include "tests/report/Operator.h"
 
 #include <thread>
+#include "platform/system/Languages.h"
+#include "results/CLocale.h"
+
+using platform::LANGUAGE_COUNT;
+using platform::LANGUAGE_ENGLISH;
 
 namespace {
 
