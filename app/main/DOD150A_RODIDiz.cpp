@@ -92,8 +92,6 @@ constexpr wchar_t NOTICE_TEXT[] = L"KV-150 Comm, USB communication utility, 2026
 
 QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
 
-QRect ToQRect(const LayoutRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
 // trunc(1.25 × the height of " " + 1).
 int LineHeight(const QFont& font)
 {

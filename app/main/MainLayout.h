@@ -7,15 +7,10 @@
 #include <functional>
 #include <string>
 
-struct LayoutRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const LayoutRect&) const = default;
-};
+#include "platform/ui/Dialog.h"
+
+// A control's rectangle in client pixels: the window services' own.
+using LayoutRect = platform::Rect;
 
 // A control's rectangle in the template, in dialog units.
 struct TemplateControl {
