@@ -22,7 +22,10 @@ int CKV150P_FREEApp::InitInstance(int& argc, char** argv)
         // closes. (A dialog's own modal loop would end whenever the window
         // is hidden for the office.)
         QObject::connect(&dialog, &QDialog::finished, &application, &QApplication::quit, Qt::QueuedConnection);
-        dialog.OnInitDialog();
+        if (!dialog.OnInitDialog()) {
+            platform::SetMessagePresenter(nullptr);
+            return 1;
+        }
         dialog.show();
         QApplication::exec();
     }

@@ -35,6 +35,7 @@
 #include "app/main/MainControls.h"
 #include "app/main/MainFrameBox.h"
 #include "common/Integers.h"
+#include "common/Messages.h"
 #include "link/CMachine.h"
 #include "pictures/WindowFonts.h"
 #include "platform/ui/Dialog.h"
@@ -133,13 +134,17 @@ DOD150A_RODIDiz::DOD150A_RODIDiz(QWidget* parent) : QDialog(parent)
         destroyed_ = true;
         // Destruction: settings written under the lock, the lock closed,
         // the pictures deleted.
-        {
+        // Without the lock another copy may be writing them: say so
+        // rather than write unprotected.
+        if (semaphore_->Acquire()) {
             CReg reg;
             reg.settings = &settings_;
             reg.commentTexts = record_.texts.data();
             reg.owner = this;
-            platform::CCrossLockGuard held(*semaphore_);
             reg.TransferUserFiles(1);
+            semaphore_->Release();
+        } else {
+            ShowLockError(this, semaphore_->Error(), L"The settings of this session were not saved.");
         }
         InitSemaphore(false);
         graph_->DeletePictures();
@@ -270,7 +275,7 @@ QString DOD150A_RODIDiz::Text(int n) const { return Q(texts_[n]); }
 
 // ---- Start-up and closing ----
 
-void DOD150A_RODIDiz::OnInitDialog()
+bool DOD150A_RODIDiz::OnInitDialog()
 {
     // Reset, the lock, the defaults of a first start.
     texts_.Clear();
@@ -284,16 +289,22 @@ void DOD150A_RODIDiz::OnInitDialog()
     record_.texts[3] = japanese ? L"コメント" : L"Comment";
     record_.stamps = {};
 
-    // The settings files, read under the lock.
+    // The settings files, read under the lock. Without it nothing the
+    // program does is safe from another copy: it says why and ends.
+    if (!semaphore_->Acquire()) {
+        ShowLockError(this, semaphore_->Error(), L"The program ends.");
+        destroyed_ = true;  // nothing to write back at the end
+        return false;
+    }
     {
         CReg reg;
         reg.settings = &settings_;
         reg.commentTexts = record_.texts.data();
         reg.owner = this;
-        platform::CCrossLockGuard held(*semaphore_);
         reg.TransferUserFiles(0);
         reg.LoadProgramFiles();
     }
+    semaphore_->Release();
     // Numbers are shown in the language's runtime locale from the start,
     // not only from the first timer tick after the start-up job.
     CLocale::SetRuntimeLocale(settings_.Language());
@@ -306,6 +317,7 @@ void DOD150A_RODIDiz::OnInitDialog()
 
     StartJob(&StartupJob, IDC_QUIT, false);
     timerId_ = startTimer(MAIN_TIMER_MS);
+    return true;
 }
 
 void DOD150A_RODIDiz::SetOptionsFromSettings()

@@ -47,7 +47,9 @@ public:
 
     // The window's initialisation: settings read under the lock, size
     // restored, layout, pictures, options, the start-up job and the timer.
-    void OnInitDialog();
+    // False (after saying why) when the lock cannot be had: the program
+    // must not run unprotected and ends.
+    bool OnInitDialog();
 
     // The window handle the jobs and the report side report to.
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;

@@ -4,6 +4,7 @@
 #include <list>
 
 #include "app/main/DOD150A_RODIDiz.h"
+#include "common/Messages.h"
 #include "link/CMachine.h"
 #include "link/LoadSequence.h"
 #include "platform/ui/JobNotify.h"
@@ -93,6 +94,18 @@ void StoreSteps(DOD150A_RODIDiz& dialog, std::int32_t JobSteps::*kind)
     dialog.Send([&] { RememberedSteps().*kind = dialog.ProgressSteps(); });
 }
 
+// A job that cannot take the lock does nothing: another copy could be
+// using the instrument, the settings or the office meanwhile.
+constexpr std::int32_t LOCK_FAILED = -1;
+
+bool TakeLock(DOD150A_RODIDiz& dialog, platform::CCrossLock& lock)
+{
+    if (lock.Acquire())
+        return true;
+    ShowLockError(&dialog, lock.Error(), L"Nothing was done.");
+    return false;
+}
+
 // Once the job has said it is done the window may go away: a builder that
 // is still ending the office must not report to it any more.
 void Unbind(CCom& com)
@@ -111,11 +124,13 @@ std::int32_t ReportJob(DOD150A_RODIDiz& dialog, std::int32_t JobSteps::*kind,
     dialog.InitProgress(Steps(dialog, kind));
     dialog.BindReport(*com, data);
     const auto lock = dialog.NewLockHolder();
-    lock->Acquire();
-    const std::int32_t status = (dialog.*work)(*com);
-    if (status == 0)
-        StoreSteps(dialog, kind);
-    lock->Release();
+    std::int32_t status = LOCK_FAILED;
+    if (TakeLock(dialog, *lock)) {
+        status = (dialog.*work)(*com);
+        if (status == 0)
+            StoreSteps(dialog, kind);
+        lock->Release();
+    }
     Unbind(*com);
     dialog.PostMessage(WM_JOBNOTIFY, JOBNOTIFY_DONE, 0);
     com.reset();  // ends the office
@@ -215,7 +230,10 @@ std::int32_t LoadJob(DOD150A_RODIDiz& dialog)
     dialog.BindLink(machine);
 
     const auto lock = dialog.NewLockHolder();
-    lock->Acquire();
+    if (!TakeLock(dialog, *lock)) {
+        dialog.PostMessage(WM_JOBNOTIFY, JOBNOTIFY_DONE, 0);
+        return LOCK_FAILED;
+    }
 
     LoadOptions options;
     options.figure = figure;

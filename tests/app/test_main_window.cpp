@@ -207,6 +207,43 @@ TEST_F(MainWindow, WaitsForAnotherCopyHoldingTheLockAndCannotBeClosedMeanwhile)
     EXPECT_TRUE(Until([&] { return !dialog->isVisible(); }, 5000)) << "closes again once idle";
 }
 
+TEST_F(MainWindow, ALockThatCannotBeTakenIsSaidAndNothingRunsUnprotected)
+{
+    // Something that is not a file where the lock's file belongs.
+    const fs::path lockFile = fs::path(getenv("XDG_RUNTIME_DIR")) / platform::CROSS_LOCK_NAME;
+    auto plant = [&] {
+        fs::remove(lockFile);
+        fs::create_directory(lockFile);
+    };
+    auto lastBox = [&] { return boxes.boxes.empty() ? std::wstring() : boxes.boxes.back().text; };
+    plant();
+    {
+        DOD150A_RODIDiz refused;
+        EXPECT_FALSE(refused.OnInitDialog()) << "the program ends at once";
+        EXPECT_FALSE(refused.Busy());
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, L"Lock Err.");
+    EXPECT_NE(lastBox().find(L"The program ends."), std::wstring::npos) << platform::ToUtf8(lastBox());
+
+    // Had at the start, lost later: a load says so and does nothing, and
+    // closing writes no settings.
+    fs::remove(lockFile);
+    Start();
+    SetOption(IDC_AUTO_PRINT_OFF, true);
+    plant();
+    Load();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(lastBox().find(L"Nothing was done."), std::wstring::npos) << platform::ToUtf8(lastBox());
+    EXPECT_TRUE(Panel(IDC_PANEL_ITEM).isEmpty());
+    EXPECT_TRUE(Control(IDC_LOAD)->isEnabled());
+    Close();
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_NE(lastBox().find(L"not saved"), std::wstring::npos) << platform::ToUtf8(lastBox());
+    EXPECT_FALSE(fs::exists(fs::path(getenv("XDG_CONFIG_HOME")) / "KV-150Comm" / "App.ini"));
+    fs::remove(lockFile);
+}
+
 TEST_F(MainWindow, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
 {
     Start();
