@@ -64,8 +64,10 @@ public:
     ~CApplication() override
     {
         // Dropped without Quit: leave the warm office as clean as Quit would.
-        if (!session_->quit && !session_->connection->IsLost())
+        if (!session_->quit && !session_->connection->IsLost()) {
+            COfficeConnection::CCallWatch watch(*session_->connection);
             session_->CloseDocuments();
+        }
     }
 
 protected:
@@ -142,7 +144,12 @@ private:
                 picker->setDisplayDirectory(FileUrl(std::filesystem::absolute(proposed.parent_path())));
             picker->setDefaultName(OUString::fromUtf8(proposed.filename().string().c_str()));
         }
-        if (picker->execute() != ExecutableDialogResults::OK) {
+        sal_Int16 answer;
+        {
+            COfficeConnection::COperatorWait operatorAnswers(*session_->connection);
+            answer = picker->execute();
+        }
+        if (answer != ExecutableDialogResults::OK) {
             *result = VARIANT::Bool(false);  // cancelled: no name
             return S_OK;
         }

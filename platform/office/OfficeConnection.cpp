@@ -33,6 +33,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include "platform/system/Log.h"
 #include "platform/system/PrivateFolder.h"
 
 extern char** environ;
@@ -273,9 +274,98 @@ private:
 
 COfficeConnection::~COfficeConnection()
 {
+    StopWatch();
     Terminate();
     if (profileLockFd_ >= 0)
         close(profileLockFd_);
+}
+
+// ------------------------------------------------------------- call watch
+
+std::chrono::milliseconds COfficeConnection::CallLimit()
+{
+    if (const char* text = std::getenv("KV_OFFICE_CALL_LIMIT_MS"); text && *text) {
+        char* end = nullptr;
+        const long long ms = std::strtoll(text, &end, 10);
+        if (*end == 0 && ms > 0)
+            return std::chrono::milliseconds(ms);
+    }
+    return std::chrono::seconds(60);
+}
+
+COfficeConnection::CCallWatch::CCallWatch(COfficeConnection& connection) : connection_(connection)
+{
+    std::lock_guard lock(connection_.watchMutex_);
+    id_ = connection_.nextCall_++;
+    connection_.calls_.emplace(id_, Clock::now());
+    if (!connection_.watcher_.joinable() && !connection_.watchEnd_)
+        connection_.watcher_ = std::thread([c = &connection_] { c->Watch(); });
+}
+
+COfficeConnection::CCallWatch::~CCallWatch()
+{
+    std::lock_guard lock(connection_.watchMutex_);
+    connection_.calls_.erase(id_);
+}
+
+COfficeConnection::COperatorWait::COperatorWait(COfficeConnection& connection) : connection_(connection)
+{
+    std::lock_guard lock(connection_.watchMutex_);
+    ++connection_.operatorWaits_;
+}
+
+COfficeConnection::COperatorWait::~COperatorWait()
+{
+    std::lock_guard lock(connection_.watchMutex_);
+    // The operator has answered: what the calls still do from here on is
+    // the office's own work again, timed afresh.
+    if (--connection_.operatorWaits_ == 0) {
+        const auto now = Clock::now();
+        for (auto& call : connection_.calls_)
+            call.second = now;
+    }
+}
+
+void COfficeConnection::Watch()
+{
+    const auto limit = CallLimit();
+    std::unique_lock lock(watchMutex_);
+    while (!watchEnd_) {
+        watchWake_.wait_for(lock, std::chrono::milliseconds(200));
+        if (watchEnd_ || operatorWaits_ > 0 || calls_.empty())
+            continue;
+        auto oldest = Clock::time_point::max();
+        for (const auto& call : calls_)
+            oldest = std::min(oldest, call.second);
+        if (Clock::now() - oldest < limit)
+            continue;
+        lock.unlock();
+        KillUnanswering();
+        return;
+    }
+}
+
+void COfficeConnection::KillUnanswering()
+{
+    std::lock_guard lock(processMutex_);
+    if (reaped_ || pid_ <= 0 || lost_)
+        return;
+    platform::Log(platform::LOG_ERROR, platform::LOG_OFFICE,
+                  "the office (process " + std::to_string(pid_) + ") did not answer a call within "
+                      + std::to_string(CallLimit().count()) + " ms: it is ended");
+    lost_ = true;
+    kill(pid_, SIGKILL);
+}
+
+void COfficeConnection::StopWatch()
+{
+    {
+        std::lock_guard lock(watchMutex_);
+        watchEnd_ = true;
+    }
+    watchWake_.notify_all();
+    if (watcher_.joinable())
+        watcher_.join();
 }
 
 bool OfficeInstalled()

@@ -9,9 +9,14 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -48,9 +53,44 @@ public:
     // to meet a dead bridge. Never blocks on a dead office.
     bool ProbeLost();
 
+    // Every call into the office is watched: one that has not come back
+    // within the call limit means the office no longer answers (stopped,
+    // hung in a loop). It is then killed; the bridge goes down with it and
+    // the waiting call returns the office's failure. A call that waits for
+    // the operator (the office's own file picker, print preview or
+    // question box) is not watched while it waits.
+    class CCallWatch {
+    public:
+        explicit CCallWatch(COfficeConnection& connection);
+        ~CCallWatch();
+        CCallWatch(const CCallWatch&) = delete;
+        CCallWatch& operator=(const CCallWatch&) = delete;
+
+    private:
+        COfficeConnection& connection_;
+        std::uint64_t id_;
+    };
+    class COperatorWait {
+    public:
+        explicit COperatorWait(COfficeConnection& connection);
+        ~COperatorWait();
+        COperatorWait(const COperatorWait&) = delete;
+        COperatorWait& operator=(const COperatorWait&) = delete;
+
+    private:
+        COfficeConnection& connection_;
+    };
+    // The call limit: KV_OFFICE_CALL_LIMIT_MS when set to a positive number
+    // of milliseconds, else 60 s (far above the slowest call of a report,
+    // the print or the save of a workbook on a loaded machine).
+    static std::chrono::milliseconds CallLimit();
+
 private:
     friend class COfficeHost;
     COfficeConnection() = default;
+    void Watch();            // the watch's thread
+    void StopWatch();
+    void KillUnanswering();  // the office did not answer within the limit
     // Ends the office: a polite terminate, then SIGKILL, then reaps it.
     void Terminate();
     bool ProcessEnded();
@@ -66,6 +106,15 @@ private:
     bool reaped_ = false;
     int profileLockFd_ = -1;
     std::string tempFolder_;
+
+    using Clock = std::chrono::steady_clock;
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    std::map<std::uint64_t, Clock::time_point> calls_;  // running calls and their starts
+    std::uint64_t nextCall_ = 0;
+    int operatorWaits_ = 0;
+    bool watchEnd_ = false;
+    std::thread watcher_;
 };
 
 // True when the office's program is installed where this build expects it.

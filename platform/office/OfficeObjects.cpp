@@ -154,6 +154,9 @@ HRESULT COfficeObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p
     HRESULT hr;
     std::string message;
     try {
+        // An office that stops answering ends the call (and the office)
+        // after the call limit rather than never.
+        COfficeConnection::CCallWatch watch(*session_->connection);
         hr = Call(id, put, args, value, &answer);
     } catch (const uno::Exception& e) {
         // A dead bridge shows itself as a runtime error of the call that met

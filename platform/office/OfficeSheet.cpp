@@ -237,6 +237,7 @@ private:
         // closes it. Watch for the sheet view to come back, the frame to go,
         // or the office to be lost; the operator takes as long as needed.
         using namespace std::chrono;
+        COfficeConnection::COperatorWait operatorCloses(*session_->connection);
         const auto startLimit = steady_clock::now() + seconds(30);
         bool seen = false;
         for (;;) {

@@ -178,6 +178,7 @@ private:
                               "\" already exists in this location. Do you want to replace it?";
         Reference<awt::XMessageBox> box = factory->createMessageBox(
             parent, awt::MessageBoxType_QUERYBOX, awt::MessageBoxButtons::BUTTONS_YES_NO, "Confirm Save As", text);
+        COfficeConnection::COperatorWait operatorAnswers(*session_->connection);
         return box->execute() == awt::MessageBoxResults::YES;
     }
 

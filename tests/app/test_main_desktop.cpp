@@ -11,6 +11,12 @@ namespace {
 
 using namespace kvtest;
 
+// The office's call limit in this program, and an operator who takes
+// longer than that to answer the office's own windows: waiting for the
+// operator is not an office that stopped answering.
+constexpr const char* CALL_LIMIT_MS = "6000";
+void OperatorThinks() { std::this_thread::sleep_for(std::chrono::milliseconds(8000)); }
+
 class MainWindowDesktop : public MainWindow {
 protected:
     // Runs a report command and waits for its end while the operator
@@ -44,6 +50,7 @@ TEST_F(MainWindowDesktop, ExportAndPreviewGoThroughTheOfficesWindows)
     EXPECT_TRUE(Report(IDC_EXPORT, [&] {
         const std::string picker = COperator::WaitForWindow("Save");
         ASSERT_FALSE(picker.empty()) << "no file picker";
+        OperatorThinks();
         COperator::Keys(picker, "ctrl+a");
         COperator::Type(picker, saved.string());
         COperator::Answer(picker, "Save", "Return");
@@ -60,6 +67,7 @@ TEST_F(MainWindowDesktop, ExportAndPreviewGoThroughTheOfficesWindows)
     EXPECT_TRUE(Report(IDC_PREVIEW, [] {
         for (int i = 0; i < 600 && !PreviewShown(); ++i)
             usleep(100 * 1000);
+        OperatorThinks();
         COperator::Keys(COperator::WaitForWindow("Tornaview_1_1"), "Escape");
     }));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -71,5 +79,6 @@ TEST_F(MainWindowDesktop, ExportAndPreviewGoThroughTheOfficesWindows)
 
 int main(int argc, char** argv)
 {
+    setenv("KV_OFFICE_CALL_LIMIT_MS", CALL_LIMIT_MS, 1);
     return RunMainWindowTests(argc, argv, true);
 }
