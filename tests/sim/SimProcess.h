@@ -3,7 +3,7 @@
 // in parallel, and the simulator program started for real and stopped by
 // its process id.
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +44,19 @@ public:
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        // The simulator ends with the test process, also when that dies
+        // (a sanitizer's report, a crash): left running it would keep the
+        // test's output open and the test runner waiting for it.
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            execve(argv[0], argv.data(), environ);
+            _exit(127);
+        }
+        if (pid_ < 0) {
             pid_ = -1;
             return false;
         }
