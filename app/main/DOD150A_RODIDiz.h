@@ -139,6 +139,12 @@ private:
     void SetOptionsFromSettings();
     void ApplyPanelColour();
     void SetAccessibleTexts();
+    // The notice's text as it fits its control's width now, ending in ".."
+    // when the control is too narrow for it.
+    void FitNotice();
+    // The notice ends before the progress bar while a job shows it, and
+    // where the bar ends after the job; its text is fitted again.
+    void PlaceNotice(bool beforeProgress);
     // The window manager's frame around the client area.
     QSize Decoration() const;
     // Moves and sizes the window so that its outer rectangle is r.

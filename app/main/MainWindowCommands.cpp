@@ -109,21 +109,14 @@ void DOD150A_RODIDiz::InitProgress(std::int32_t range)
         progressSteps_ = 0;
         progress_->setRange(0, std::clamp(range, 0, 0xFFFF));
         progress_->setValue(0);
-        // The notice ends before the progress bar, as far from it as it
-        // starts from the window's left edge.
-        platform::Rect notice = layout_.ControlRect(IDC_NOTICE);
-        notice.right = layout_.ControlRect(IDC_PROGRESS).left - notice.left;
-        layout_.MoveControl(IDC_NOTICE, notice);
+        PlaceNotice(true);
         progress_->show();
     });
 }
 
 void DOD150A_RODIDiz::EndJob()
 {
-    // The notice takes the progress bar's room again.
-    platform::Rect notice = layout_.ControlRect(IDC_NOTICE);
-    notice.right = layout_.ControlRect(IDC_PROGRESS).right;
-    layout_.MoveControl(IDC_NOTICE, notice);
+    PlaceNotice(false);
     progress_->hide();
     EnableCommands(true, false, 0);
     while (QApplication::overrideCursor())

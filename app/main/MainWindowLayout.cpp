@@ -132,8 +132,12 @@ void DOD150A_RODIDiz::LayoutPass()
     layout_.MoveControl(IDC_REVISION, {ruleRight - measure(revision), row.top, ruleRight, row.bottom});
     texts.push_back({IDC_REVISION, revision});
 
-    texts.push_back({IDC_NOTICE, NOTICE_TEXT});
     layout_.SetTexts(texts);
+    // A pass while a job runs leaves the progress bar uncovered.
+    if (platform::IsControlVisible(this, IDC_PROGRESS))
+        PlaceNotice(true);
+    else
+        FitNotice();
 
     // The logo of visual style 0, the only style on this platform.
     platform::ShowControl(this, IDC_LOGO, true);
@@ -142,6 +146,24 @@ void DOD150A_RODIDiz::LayoutPass()
     layout_.SetButtonFaces(buttons, language);
     SetAccessibleTexts();
     update();
+}
+
+void DOD150A_RODIDiz::FitNotice()
+{
+    auto measure = [this](const std::wstring& text) { return platform::TextExtent(font_, text).width; };
+    const std::wstring fitted = FitText(NOTICE_TEXT, layout_.ControlRect(IDC_NOTICE).Width(), measure);
+    layout_.SetTexts(std::array{ControlText{IDC_NOTICE, fitted}});
+}
+
+void DOD150A_RODIDiz::PlaceNotice(bool beforeProgress)
+{
+    // Before the bar it ends as far from the bar as it starts from the
+    // window's left edge.
+    platform::Rect notice = layout_.ControlRect(IDC_NOTICE);
+    const platform::Rect bar = layout_.ControlRect(IDC_PROGRESS);
+    notice.right = beforeProgress ? bar.left - notice.left : bar.right;
+    layout_.MoveControl(IDC_NOTICE, notice);
+    FitNotice();
 }
 
 void DOD150A_RODIDiz::SetAccessibleTexts()
