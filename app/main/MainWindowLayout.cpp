@@ -44,6 +44,23 @@ constexpr struct {
 } OPTION_CAPTIONS[] = {{IDC_AUTO_PRINT_ON, 16}, {IDC_AUTO_PRINT_OFF, 17}, {IDC_PAPER_0, 18},
                        {IDC_PAPER_1, 19},       {IDC_FIGURE, 20}};
 
+// The accessible names of the controls without a language text.
+constexpr struct {
+    int id;
+    const char* name;
+} FIXED_NAMES[] = {{IDC_PANEL_CONDITIONS, "Measuring conditions"},
+                   {IDC_PANEL_ITEM, "Measurement item and result"},
+                   {IDC_PANEL_VALUE_STATE, "Value state"},
+                   {IDC_PANEL_RESULTS, "Evaluated parameters"},
+                   {IDC_GRAPH_FRAME, "Graph"},
+                   {IDC_GRAPH_SOURCE, "Graph at full size"},
+                   {IDC_PROGRESS, "Progress"},
+                   {IDC_NOTICE, "Notice"},
+                   {IDC_REVISION, "Revision"},
+                   {IDC_LOGO, "Logo"},
+                   {IDC_LOGO_OLD, "Logo"},
+                   {IDC_RULE, "Rule"}};
+
 // The one-line notice at the bottom of the window.
 constexpr wchar_t NOTICE_TEXT[] = L"KV-150 Comm, USB communication utility, 2026";
 
@@ -179,18 +196,8 @@ void DOD150A_RODIDiz::SetAccessibleTexts()
         name(f.caption, Text(f.text));
         name(f.frame, Text(f.text));
     }
-    name(IDC_PANEL_CONDITIONS, QStringLiteral("Measuring conditions"));
-    name(IDC_PANEL_ITEM, QStringLiteral("Measurement item and result"));
-    name(IDC_PANEL_VALUE_STATE, QStringLiteral("Value state"));
-    name(IDC_PANEL_RESULTS, QStringLiteral("Evaluated parameters"));
-    name(IDC_GRAPH_FRAME, QStringLiteral("Graph"));
-    name(IDC_GRAPH_SOURCE, QStringLiteral("Graph at full size"));
-    name(IDC_PROGRESS, QStringLiteral("Progress"));
-    name(IDC_NOTICE, QStringLiteral("Notice"));
-    name(IDC_REVISION, QStringLiteral("Revision"));
-    name(IDC_LOGO, QStringLiteral("Logo"));
-    name(IDC_LOGO_OLD, QStringLiteral("Logo"));
-    name(IDC_RULE, QStringLiteral("Rule"));
+    for (const auto& fixed : FIXED_NAMES)
+        name(fixed.id, QString::fromUtf8(fixed.name));
 }
 
 // ---- The window's size ----
