@@ -81,7 +81,7 @@ Size CControl::MinimumSize(int index) const
     return {pixels.Width(), pixels.Height()};
 }
 
-void CControl::Move(int id, const Rect& rect)
+void CControl::MoveControl(int id, const Rect& rect)
 {
     platform::MoveControl(m_owner, id, rect);
 }
@@ -89,19 +89,19 @@ void CControl::Move(int id, const Rect& rect)
 void CControl::SetWidths(std::span<const ControlText> controls, int width)
 {
     for (const ControlText& entry : controls)
-        Move(entry.id, controlmath::WithWidth(ControlRect(entry.id), width));
+        MoveControl(entry.id, controlmath::WithWidth(ControlRect(entry.id), width));
 }
 
 void CControl::SetWidths(std::span<const int> ids, int width)
 {
     for (int id : ids)
-        Move(id, controlmath::WithWidth(ControlRect(id), width));
+        MoveControl(id, controlmath::WithWidth(ControlRect(id), width));
 }
 
 void CControl::SetHeights(std::span<const int> ids, int height, int limit)
 {
     for (int id : ids)
-        Move(id, controlmath::WithHeight(ControlRect(id), height, limit));
+        MoveControl(id, controlmath::WithHeight(ControlRect(id), height, limit));
 }
 
 void CControl::StackBelow(std::span<const int> ids, int height)
@@ -112,22 +112,22 @@ void CControl::StackBelow(std::span<const int> ids, int height)
         rects.push_back(ControlRect(id));
     const std::vector<Rect> stacked = controlmath::StackBelow(rects, height);
     for (std::size_t i = 1; i < ids.size(); ++i)
-        Move(ids[i], stacked[i]);
+        MoveControl(ids[i], stacked[i]);
 }
 
 void CControl::PlaceBelowOrRight(int a, int b, int gap, int flag)
 {
-    Move(b, controlmath::PlaceBelowOrRight(ControlRect(a), ControlRect(b), gap, flag));
+    MoveControl(b, controlmath::PlaceBelowOrRight(ControlRect(a), ControlRect(b), gap, flag));
 }
 
 void CControl::SpanFrom(int a, int b, int gap, int flag)
 {
-    Move(b, controlmath::SpanFrom(ControlRect(a), ControlRect(b), gap, flag));
+    MoveControl(b, controlmath::SpanFrom(ControlRect(a), ControlRect(b), gap, flag));
 }
 
 void CControl::ExtendTo(int a, int b, int gap)
 {
-    Move(b, controlmath::ExtendTo(ControlRect(a), ControlRect(b), gap));
+    MoveControl(b, controlmath::ExtendTo(ControlRect(a), ControlRect(b), gap));
 }
 
 void CControl::FitOwnerTo(int a, int b, int flag)

@@ -62,6 +62,9 @@ public:
 
     // Moving (ControlMath.h says what each does to the rectangles).
 
+    // Moves and sizes the control to rect (client coordinates), without
+    // repainting it.
+    void MoveControl(int id, const Rect& rect);
     void SetWidths(std::span<const ControlText> controls, int width);
     void SetWidths(std::span<const int> ids, int width);
     void SetHeights(std::span<const int> ids, int height, int limit);
@@ -78,7 +81,4 @@ public:
     int ShrinkStep(int& counter) const;
     // Lowers the pair to the screen's width and height; 1 when lowered.
     int ClampToScreen(int& first, int& second) const;
-
-private:
-    void Move(int id, const Rect& rect);
 };

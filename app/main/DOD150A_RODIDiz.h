@@ -9,37 +9,41 @@
 // Send, which runs a step on the GUI thread and waits for it: everything a
 // job does to the window's record, pictures, panels and layout goes that
 // way, so nothing is touched from two threads at once.
-#include <QDialog>
 #include <QFont>
-#include <QPointer>
-#include <QRect>
+#include <QSize>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "app/main/MainJobs.h"
 #include "app/main/MainLayout.h"
+#include "common/ControlIds.h"
+#include "pictures/CControl.h"
 #include "pictures/CGraph.h"
 #include "platform/system/CrossLock.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/QtDialog.h"
 #include "common/LanguageTexts.h"
 #include "common/MeasurementRecord.h"
 #include "settings/Settings.h"
 
 class QProgressBar;
-class QLabel;
-class QAbstractButton;
+class CButtonEx;
 class CCom;
 class CMachine;
 
 constexpr unsigned WM_CLOSE = 0x0010;
+constexpr int MAIN_TIMER_ID = 1;
 constexpr int MAIN_TIMER_MS = 500;
+// How long the window waits for a job's thread at its end.
+constexpr int JOB_END_WAIT_MS = 5000;
 
-class DOD150A_RODIDiz : public QDialog, public platform::IWindow {
+// A platform::QtDialog: its controls are found by identifier (Control), and
+// every measuring and moving of them goes through its CControl.
+class DOD150A_RODIDiz : public platform::QtDialog {
     Q_OBJECT
 public:
     explicit DOD150A_RODIDiz(QWidget* parent = nullptr);
@@ -51,9 +55,10 @@ public:
     // must not run unprotected and ends.
     bool OnInitDialog();
 
-    // The window handle the jobs and the report side report to.
+    // The window handle the jobs and the report side report to: a sent
+    // message waits for WindowProc on the GUI thread, except a progress
+    // step from a job, which is queued as a posted one is.
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
-    void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     // Runs step on the GUI thread and returns when it has run.
     void Send(const std::function<void()>& step);
 
@@ -106,8 +111,7 @@ public:
     MeasurementRecord& Record() { return record_; }
     Settings& CurrentSettings() { return settings_; }
     CGraph* Graph() { return graph_.get(); }
-    QWidget* Control(int id) const;
-    QFont FittedFont() const { return fittedFont_; }
+    QFont FittedFont() const { return platform::ToQFont(font_); }
     // The outer rectangle of the window on the screen.
     LayoutRect WindowRect() const;
     // The main window's minimum size in pixels (300 × 300 dialog units).
@@ -116,10 +120,13 @@ public:
     static int CaptionFontHeight();
 
 protected:
+    // WM_JOBNOTIFY and WM_CLOSE.
+    std::intptr_t WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    // Timer MAIN_TIMER_ID, every MAIN_TIMER_MS.
+    void OnTimer(int id) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void reject() override;
     void showEvent(QShowEvent* event) override;
 
@@ -127,10 +134,17 @@ private:
     void CreateControls();
     void OnJobNotify(unsigned code, std::intptr_t lParam);
     void StartJob(JobProc proc, int focusId, bool needsMeasurement);
-    void OnTimer();
+    // The size rules of MainLayout on this window's minimum and screen.
+    bool ApplySizeRules(LayoutRect& window, bool force);
     void SetOptionsFromSettings();
     void ApplyPanelColour();
     void SetAccessibleTexts();
+    // The notice's text as it fits its control's width now, ending in ".."
+    // when the control is too narrow for it.
+    void FitNotice();
+    // The notice ends before the progress bar while a job shows it, and
+    // where the bar ends after the job; its text is fitted again.
+    void PlaceNotice(bool beforeProgress);
     // The window manager's frame around the client area.
     QSize Decoration() const;
     // Moves and sizes the window so that its outer rectangle is r.
@@ -138,7 +152,8 @@ private:
     void KeepOuterSize();
     QString Text(int n) const;
 
-    std::map<int, QWidget*> controls_;
+    CControl layout_{this};   // measures and moves the controls and keeps the window's size
+    std::array<CButtonEx*, MAIN_BUTTON_COUNT> buttons_{};  // button i is control IDC_EXPORT + i
     QProgressBar* progress_ = nullptr;
     std::unique_ptr<CGraph> graph_;
 
@@ -150,8 +165,7 @@ private:
 
     std::unique_ptr<CRunningJob> job_;   // non-null exactly while busy
     std::unique_ptr<platform::CCrossLock> semaphore_;
-    QFont fittedFont_;
-    int timerId_ = 0;
+    platform::Font font_;   // the fitted font of the texts
     int lastCaptionHeight_ = 0;
     std::wstring lastSeparator_;
     LayoutRect lastApplied_;

@@ -1,6 +1,7 @@
 #include "app/main/MainLayout.h"
 
 #include "app/main/MainControls.h"
+#include "pictures/ControlMath.h"
 
 const std::array<TemplateControl, MAIN_LAYOUT_COUNT> MAIN_LAYOUT = {{
     {IDC_LOAD, 255, 55, 55, 40},
@@ -70,7 +71,7 @@ std::wstring FitText(const std::wstring& text, int width, const std::function<in
     return fitted + L"..";
 }
 
-bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int screenWidth, int screenHeight,
+bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, const ScreenClamp& clampToScreen,
                     LayoutRect& lastApplied, bool force)
 {
     bool changed = false;
@@ -85,14 +86,9 @@ bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int
     }
     // Keep the top-left corner on the screen. The whole window moves, so
     // pulling it back never makes it larger.
-    if (window.left > screenWidth) {
-        window.right -= window.left - screenWidth;
-        window.left = screenWidth;
-        changed = true;
-    }
-    if (window.top > screenHeight) {
-        window.bottom -= window.top - screenHeight;
-        window.top = screenHeight;
+    int left = window.left, top = window.top;
+    if (clampToScreen(left, top)) {
+        window = {left, top, window.right - (window.left - left), window.bottom - (window.top - top)};
         changed = true;
     }
     if (window.Width() < minimumWidth || window.Height() < minimumHeight)
@@ -103,4 +99,13 @@ bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int
         return false;
     lastApplied = window;
     return true;
+}
+
+bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int screenWidth, int screenHeight,
+                    LayoutRect& lastApplied, bool force)
+{
+    const platform::Size screen{screenWidth, screenHeight};
+    return ApplySizeRules(
+        window, minimumWidth, minimumHeight,
+        [&screen](int& left, int& top) { return controlmath::ClampToScreen(left, top, screen); }, lastApplied, force);
 }

@@ -35,11 +35,19 @@ LayoutRect ScaleTemplateRect(const TemplateControl& control, int clientWidth, in
 // even one does). measure gives a text's width in pixels.
 std::wstring FitText(const std::wstring& text, int width, const std::function<int(const std::wstring&)>& measure);
 
+// Keeps a window's top-left corner on the screen: lowers left and top
+// where they lie beyond the screen; 1 when anything was lowered (the
+// dialog's CControl::ClampToScreen).
+using ScreenClamp = std::function<int(int& left, int& top)>;
+
 // The size rules of the main window. window is its outer rectangle on the
 // screen; it comes back as it must be. lastApplied is the rectangle the
 // rules applied last (updated when they move the window). Returns true
 // when the window must be moved to window: it changed (grown to the
-// minimum, pulled back onto the screen, or another size than last time),
-// or force is set. A pure move by the operator is no change.
+// minimum, pulled back whole onto the screen, or another size than last
+// time), or force is set. A pure move by the operator is no change.
+bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, const ScreenClamp& clampToScreen,
+                    LayoutRect& lastApplied, bool force);
+// The same on a screen of screenWidth × screenHeight.
 bool ApplySizeRules(LayoutRect& window, int minimumWidth, int minimumHeight, int screenWidth, int screenHeight,
                     LayoutRect& lastApplied, bool force);

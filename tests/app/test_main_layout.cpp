@@ -129,6 +129,27 @@ TEST_F(MainWindowLayout, PlacesTheControlsAndFitsTheirTexts)
     EXPECT_EQ(dialog.Control(IDC_PANEL_CONDITIONS)->accessibleDescription(), "1500");
 }
 
+TEST_F(MainWindowLayout, TheNoticeFitsBesideTheProgressBar)
+{
+    auto* notice = qobject_cast<QLabel*>(dialog.Control(IDC_NOTICE));
+    auto fits = [&] {
+        return QFontMetrics(dialog.FittedFont()).horizontalAdvance(notice->text()) <= notice->width();
+    };
+    // While a job runs the notice ends before the bar, its text shortened
+    // with "..", also after a layout pass meanwhile; after the job it ends
+    // where the bar ends.
+    dialog.LayoutPass();
+    dialog.InitProgress(10);
+    for (int pass : {0, 1}) {
+        EXPECT_LT(Geometry(IDC_NOTICE).right(), Geometry(IDC_PROGRESS).left()) << pass;
+        EXPECT_TRUE(fits() && notice->text().endsWith("..")) << notice->text().toStdString();
+        dialog.LayoutPass();
+    }
+    dialog.EndJob();
+    EXPECT_EQ(Geometry(IDC_NOTICE).right(), Geometry(IDC_PROGRESS).right());
+    EXPECT_TRUE(fits()) << notice->text().toStdString();
+}
+
 TEST_F(MainWindowLayout, TooSmallAWindowSpringsBackToItsMinimum)
 {
     dialog.show();
