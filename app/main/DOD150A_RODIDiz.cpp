@@ -222,7 +222,9 @@ void DOD150A_RODIDiz::CreateControls()
 
     auto* figure = new QCheckBox(this);
     add(IDC_FIGURE, figure);
-    connect(figure, &QCheckBox::clicked, this, [this](bool on) { settings_.Figure() = on ? 1 : 0; });
+    // The settings follow the controls' state however it changes: a click,
+    // a key, or a screen reader's toggle action (which emits no click).
+    connect(figure, &QCheckBox::toggled, this, [this](bool on) { settings_.Figure() = on ? 1 : 0; });
     // Two pairs of options; each pair is a group of its own.
     const struct {
         int id;
@@ -239,8 +241,10 @@ void DOD150A_RODIDiz::CreateControls()
         auto* option = new QRadioButton(this);
         group->addButton(option);
         add(o.id, option);
-        connect(option, &QRadioButton::clicked, this,
-                [this, value = o.value, number = o.number] { (settings_.*value)() = number; });
+        connect(option, &QRadioButton::toggled, this, [this, value = o.value, number = o.number](bool on) {
+            if (on)
+                (settings_.*value)() = number;
+        });
     }
 
     progress_ = new QProgressBar(this);
