@@ -51,9 +51,13 @@ CLangage::CLangage(QWidget* parent) : CSmallDialog(parent, g_shared)
             platform::ControlKind::RadioButton, id,
             QString::fromWCharArray(LANGUAGE_OPTIONS[static_cast<std::size_t>(language)].templateCaption),
             QRect(7, 10 + 15 * k, 110, 10));
-        // A click sets the index at once; only OK hands it on.
-        connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::clicked, this,
-                [this, language] { m_language = language; });
+        // Choosing an option (a click, a key or a screen reader's toggle
+        // action) sets the index at once; only OK hands it on.
+        connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::toggled, this,
+                [this, language](bool on) {
+                    if (on)
+                        m_language = language;
+                });
     }
     GroupOptions({1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114, 1115});
     AddTemplateControl(platform::ControlKind::PushButton, IDC_DIALOG_CLOSE, QStringLiteral("Quit"),

@@ -86,7 +86,9 @@ void DOD150A_RODIDiz::CreateControls()
     }
 
     AddControl(platform::ControlKind::CheckBox, IDC_FIGURE, QString(), UNPLACED);
-    connect(qobject_cast<QCheckBox*>(Control(IDC_FIGURE)), &QCheckBox::clicked, this,
+    // The settings follow the controls' state however it changes: a click,
+    // a key, or a screen reader's toggle action (which emits no click).
+    connect(qobject_cast<QCheckBox*>(Control(IDC_FIGURE)), &QCheckBox::toggled, this,
             [this](bool on) { settings_.Figure() = on ? 1 : 0; });
     // Two pairs of options; each pair is a group of its own.
     const struct {
@@ -100,8 +102,10 @@ void DOD150A_RODIDiz::CreateControls()
     for (const auto& o : options) {
         auto* option =
             qobject_cast<QRadioButton*>(AddControl(platform::ControlKind::RadioButton, o.id, QString(), UNPLACED));
-        connect(option, &QRadioButton::clicked, this,
-                [this, value = o.value, number = o.number] { (settings_.*value)() = number; });
+        connect(option, &QRadioButton::toggled, this, [this, value = o.value, number = o.number](bool on) {
+            if (on)
+                (settings_.*value)() = number;
+        });
     }
     GroupOptions({IDC_AUTO_PRINT_ON, IDC_AUTO_PRINT_OFF});
     GroupOptions({IDC_PAPER_0, IDC_PAPER_1});

@@ -2,6 +2,7 @@
 // meets them: real dialogs on an X server, driven with mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -333,6 +334,21 @@ TEST_F(LanguageDialog, OnlyOkWithAnotherLanguageAsksForTheJob)
         EXPECT_EQ(CLangage::Choose(nullptr, texts, settings), c.answer) << c.name;
         EXPECT_EQ(settings.Language(), c.current) << c.name;
     }
+}
+
+// A screen reader chooses an option with its toggle action, which clicks
+// nothing: the choice must count all the same.
+TEST_F(LanguageDialog, AnOptionToggledByAScreenReaderIsTheChoice)
+{
+    settings.Language() = LANGUAGE_ENGLISH;
+    WhenOpen<CLangage>([](CLangage& dialog) {
+        QAccessibleInterface* option = QAccessible::queryAccessibleInterface(dialog.Control(1103));
+        ASSERT_TRUE(option && option->actionInterface());
+        option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(platform::GetCheck(&dialog, 1103), 1);
+        QTest::mouseClick(dialog.Control(IDC_DIALOG_CLOSE), Qt::LeftButton);
+    });
+    EXPECT_EQ(CLangage::Choose(nullptr, texts, settings), LanguageOfOption(1103));
 }
 
 TEST_F(LanguageDialog, EveryCaptionRendersInItsOwnScriptInEveryLanguage)
