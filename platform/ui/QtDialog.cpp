@@ -197,8 +197,13 @@ void QtDialog::GroupOptions(std::initializer_list<int> ids)
 {
     auto* group = new QButtonGroup(this);
     for (int id : ids)
-        if (auto* button = qobject_cast<QAbstractButton*>(Control(id)))
+        if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
             group->addButton(button);
+            // The group decides which one is checked; being exclusive is
+            // also what makes a screen reader call it an option (radio
+            // button) rather than a check box.
+            button->setAutoExclusive(true);
+        }
 }
 
 std::intptr_t QtDialog::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
