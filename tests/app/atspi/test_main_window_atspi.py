@@ -7,6 +7,7 @@ simulator and sets up the private folders; this script starts kv150comm."""
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -14,7 +15,8 @@ from pathlib import Path
 
 import pyatspi
 
-from kvatspi import checked, children, control, enabled, find_window, press, text, toggle, wait
+from kvatspi import (applications, checked, children, control, enabled, find, find_window, press, text, toggle,
+                     wait, walk)
 
 TITLE = "TornaView KV-30/150 USB Communication"
 
@@ -37,6 +39,9 @@ ROLES = {
     AUTO_PRINT_OFF: pyatspi.ROLE_RADIO_BUTTON, FIGURE: pyatspi.ROLE_CHECK_BOX,
     PANEL_ITEM: pyatspi.ROLE_TEXT, PANEL_RESULTS: pyatspi.ROLE_TEXT, PROGRESS: pyatspi.ROLE_PROGRESS_BAR,
 }
+
+# The Language.ini text of English that asks for the spreadsheet application.
+MISSING_OFFICE = "No spreadsheet application was found."
 
 started = time.monotonic()
 
@@ -74,11 +79,66 @@ def check_controls(window):
     step("%d controls named, each with its identifier; captions in English" % len(controls))
 
 
+def alert_of(pid, words):
+    """A message box of the process whose text holds words, or None."""
+    for app in applications():
+        if app is None or app.get_process_id() != pid:
+            continue
+        for window in children(app):
+            if window is None or window.getRole() != pyatspi.ROLE_ALERT:
+                continue
+            if any(words in text(node) for node in walk(window) if node.getRole() == pyatspi.ROLE_LABEL):
+                return window
+    return None
+
+
+def answer(pid, words, what):
+    """Waits for the message box with words and presses its OK."""
+    box = wait("a message box saying %r (%s)" % (words, what), lambda: alert_of(pid, words), 180)
+    press(find(box, role=pyatspi.ROLE_PUSH_BUTTON))
+    wait("the message box to go", lambda: alert_of(pid, words) is None, 10)
+    step("message box of the %s answered" % what)
+
+
+def without_office(args, main_value):
+    """With the office's folder hidden (an empty folder mounted over it in a
+    mount namespace of the program's own) the start-up job says that the
+    spreadsheet application is missing; the window stays usable: a Load
+    works, a Print says the same again, Quit ends the program."""
+    empty = Path(os.environ["XDG_RUNTIME_DIR"]) / "no-office"
+    empty.mkdir(exist_ok=True)
+    hide = 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
+    command = ["unshare", "-m", "sh", "-c", hide, "sh", str(empty), args.office_dir, args.program]
+    with open(args.log + ".no-office", "wb") as log:
+        program = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        window = wait("the window %r on the bus" % TITLE, lambda: find_window(TITLE, program.pid), 60)
+        answer(program.pid, MISSING_OFFICE, "start-up job")
+        load = control(window, LOAD)
+        wait("the start-up job's end (Load enabled)", lambda: enabled(load), 30)
+        item = control(window, PANEL_ITEM)
+        press(load)
+        wait("the item panel to show %s" % main_value, lambda: main_value in text(item), 60)
+        wait("the Load job's end", lambda: enabled(load), 60)
+        press(control(window, PRINT))
+        answer(program.pid, MISSING_OFFICE, "print")
+        wait("the print job's end", lambda: enabled(load), 30)
+        press(control(window, QUIT))
+        status = program.wait(60)
+        step("without the office: Load worked, Print refused, exit status %d" % status)
+        assert status == 0, "kv150comm ended with status %d" % status
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--fetch", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--office-dir", help="the office's installation folder, hidden in a second run")
     args = parser.parse_args()
 
     # What the service tool reads from the same instrument, before the
@@ -149,6 +209,11 @@ def main():
     assert after.get("LANGUAGE") == before["LANGUAGE"] and after.get("PAPER_AUTO") == "1", after
     assert before.get("PAPER_SIZE") == "0" and after.get("PAPER_SIZE") == "1", "paper Letter was not kept: %s" % after
     step("settings file written: %s" % sorted(after))
+
+    if args.office_dir and os.geteuid() == 0 and shutil.which("unshare"):
+        without_office(args, main_value)
+    else:
+        step("not run without the office: hiding it needs root and unshare")
     return 0
 
 
