@@ -79,6 +79,25 @@ def check_controls(window):
     step("%d controls named, each with its identifier; captions in English" % len(controls))
 
 
+def quit_and_check(program, quit_button, what):
+    """Presses Quit; the program must end with status 0."""
+    press(quit_button)
+    status = program.wait(60)
+    step("%s: exit status %d" % (what, status))
+    assert status == 0, "kv150comm ended with status %d" % status
+
+
+def end(program):
+    """A failed run ends the program as a signal would (it ends its office)."""
+    if program.poll() is None:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+
+
 def alert_of(pid, words):
     """A message box of the process whose text holds words, or None."""
     for app in applications():
@@ -123,14 +142,9 @@ def without_office(args, main_value):
         press(control(window, PRINT))
         answer(program.pid, MISSING_OFFICE, "print")
         wait("the print job's end", lambda: enabled(load), 30)
-        press(control(window, QUIT))
-        status = program.wait(60)
-        step("without the office: Load worked, Print refused, exit status %d" % status)
-        assert status == 0, "kv150comm ended with status %d" % status
+        quit_and_check(program, control(window, QUIT), "without the office: Load worked, Print refused")
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        end(program)
 
 
 def main():
@@ -190,19 +204,9 @@ def main():
         wait("paper Letter to be chosen", lambda: checked(letter), 10)
         assert not checked(control(window, PAPER_A4)), "A4 and Letter are both chosen"
 
-        press(quit_)
-        status = program.wait(60)
-        step("Quit: exit status %d" % status)
-        assert status == 0, "kv150comm ended with status %d" % status
+        quit_and_check(program, quit_, "Quit")
     finally:
-        # A failed run ends the program as a signal would (it ends its office).
-        if program.poll() is None:
-            program.terminate()
-            try:
-                program.wait(10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        end(program)
 
     after = read_settings(settings)
     assert settings.stat().st_ino != before_inode, "the settings file was not written at the end"
