@@ -14,8 +14,8 @@ using namespace kvtest;
 // The office's call limit in this program, and an operator who takes
 // longer than that to answer the office's own windows: waiting for the
 // operator is not an office that stopped answering.
-constexpr const char* CALL_LIMIT_MS = "6000";
-void OperatorThinks() { std::this_thread::sleep_for(std::chrono::milliseconds(8000)); }
+constexpr const char* CALL_LIMIT_MS = "10000";
+void OperatorThinks() { std::this_thread::sleep_for(std::chrono::milliseconds(12000)); }
 
 class MainWindowDesktop : public MainWindow {
 protected:
