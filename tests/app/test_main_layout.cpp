@@ -160,6 +160,18 @@ TEST_F(MainWindowLayout, TooSmallAWindowSpringsBackToItsMinimum)
     EXPECT_EQ(dialog.CurrentSettings().MainWidth(), minimum.width());
     EXPECT_EQ(dialog.CurrentSettings().MainHeight(), minimum.height());
     EXPECT_FALSE(dialog.TrackSize()) << "nothing changed since";
+
+    // Dragged larger: every control and the font grow at the next check,
+    // the font never beyond the caption font.
+    const QRect load = Geometry(IDC_LOAD), panel = Geometry(IDC_PANEL_RESULTS);
+    const int font = QFontInfo(dialog.FittedFont()).pixelSize();
+    dialog.resize(minimum.width() * 2, minimum.height() * 2);
+    EXPECT_TRUE(dialog.TrackSize());
+    EXPECT_GT(Geometry(IDC_LOAD).width(), load.width());
+    EXPECT_GT(Geometry(IDC_LOAD).height(), load.height());
+    EXPECT_GT(Geometry(IDC_PANEL_RESULTS).height(), panel.height());
+    EXPECT_GE(QFontInfo(dialog.FittedFont()).pixelSize(), font);
+    EXPECT_LE(QFontInfo(dialog.FittedFont()).pixelSize(), DOD150A_RODIDiz::CaptionFontHeight());
 }
 
 } // namespace
