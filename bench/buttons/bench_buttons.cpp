@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "app/buttons/BitmapResources.h"
 #include "app/buttons/ButtonFaces.h"
 #include "app/buttons/CButtonEx.h"
@@ -23,13 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using kvbench::Clock;
+using kvbench::Median;
 
 // The seven buttons in the 380 x 380 template: control 1010 + i.
 struct Place {

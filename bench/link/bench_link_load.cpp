@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "link/CMachine.h"
 #include "platform/usb/Usb.h"
 #include "sim/CInstrument.h"
@@ -36,7 +37,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kvbench::Clock;
+using kvbench::Median;
 
 // The packets of one load and the length of each reply, as the link sends
 // and expects them (FR00, FR01, FR02, FR03, eight FR04, FR07, FR06).
@@ -141,12 +143,6 @@ private:
     int fd_ = -1;
     std::vector<RoundTrip> trips_;
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "app/main/DOD150A_RODIDiz.h"
 #include "app/main/MainControls.h"
 #include "app/main/MainLayout.h"
@@ -43,23 +44,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Require(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_main_window: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using kvbench::Clock;
+using kvbench::Ms;
+using kvbench::Median;
+using kvbench::Require;
 
 template <typename Done>
 void Until(Done done)
@@ -192,13 +180,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     setenv("LANG", "en_US.UTF-8", 1);
-    struct CQuiet : platform::IMessagePresenter {
-        int Show(platform::HWND, const std::wstring& text, const std::wstring&, unsigned) override
-        {
-            std::fprintf(stderr, "unexpected message: %s\n", platform::ToUtf8(text).c_str());
-            std::exit(1);
-        }
-    } quiet;
+    kvbench::CFailOnMessage quiet;
     platform::SetMessagePresenter(&quiet);
     QApplication application(argc, argv);
 

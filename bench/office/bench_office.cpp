@@ -25,6 +25,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "bench/BenchSupport.h"
 #include "platform/office/OfficeConnection.h"
 #include "platform/office/OfficeText.h"
 #include "platform/ui/MessageBox.h"
@@ -34,7 +35,9 @@
 namespace {
 
 using namespace ::com::sun::star;
-using Clock = std::chrono::steady_clock;
+using kvbench::Clock;
+using kvbench::Ms;
+using kvbench::Median;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 
@@ -43,8 +46,6 @@ constexpr int WRITES = 50;
 enum Phase { CREATE, OPEN, READ, WRITE, CLOSE, PHASES };
 const char* const PHASE_NAMES[PHASES] = {"create", "open", "200 reads", "50 writes", "close+quit"};
 using Times = std::array<double, PHASES>;  // milliseconds
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 std::wstring Address(int i) { return L"A" + std::to_wstring(i % 40 + 1); }
 std::wstring TextAddress(int i) { return L"B" + std::to_wstring(i % 40 + 1); }
@@ -152,12 +153,6 @@ Times RunDirect(const std::filesystem::path& book)
     return {Ms(t0, t1), Ms(t1, t2), Ms(t2, t3), Ms(t3, t4), Ms(t4, t5)};
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void Print(const char* title, const Times& wrapper, const Times& direct)
 {
     std::printf("\n%s\n%-12s %12s %12s %8s\n", title, "phase", "CComS ms", "UNO ms", "ratio");
@@ -179,13 +174,7 @@ int main(int argc, char** argv)
     if (std::getenv("XDG_CACHE_HOME") == nullptr)
         setenv("XDG_CACHE_HOME", KV_BINARY_DIR "/office-cache", 1);
     unsetenv("DISPLAY");  // hidden work: headless office
-    struct CQuiet : platform::IMessagePresenter {
-        int Show(platform::HWND, const std::wstring& text, const std::wstring&, unsigned) override
-        {
-            std::fprintf(stderr, "unexpected message: %s\n", platform::ToUtf8(text).c_str());
-            std::exit(1);
-        }
-    } quiet;
+    kvbench::CFailOnMessage quiet;
     platform::SetMessagePresenter(&quiet);
 
     const auto folder = std::filesystem::temp_directory_path() / ("kv-bench-office-" + std::to_string(getpid()));

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "link/LoadSequence.h"
 #include "sim/CInstrument.h"
 #include "sim/CSimServer.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kvbench::Clock;
+using kvbench::Median;
 
 // Records the size of every packet and reply of a real fetch.
 class CRecordingTransport final : public platform::usb::ITransport {
@@ -118,12 +120,6 @@ double InstrumentAnswers(const sim::Scenario& scenario, const std::vector<std::v
             std::exit(2);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

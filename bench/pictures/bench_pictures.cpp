@@ -11,19 +11,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "pictures/CGraph.h"
 #include "platform/ui/QtPlainWindow.h"
 #include "tests/pictures/PolarPicture.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using kvbench::Clock;
+using kvbench::Median;
 
 // The straight loop: 4-bit pixels to bottom-up BGR rows, then one write.
 void Baseline(const PolarPicture& p, const std::string& path)

@@ -42,6 +42,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "bench/BenchSupport.h"
 #include "bench/report/OfficeAlone.h"
 #include "pictures/BitmapFile.h"
 #include "platform/office/OfficeConnection.h"
@@ -57,27 +58,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ::com::sun::star;
-using Clock = std::chrono::steady_clock;
+using kvbench::Clock;
+using kvbench::Ms;
+using kvbench::Median;
+using kvbench::Require;
 using uno::Reference;
 using uno::UNO_QUERY_THROW;
 using kvbench::DocumentWork;
 using kvbench::LoadStoreClose;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Require(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_report: %s failed\n", what);
-        std::exit(1);
-    }
-}
 
 fs::path ProgramFile(const char* name) { return fs::path(platform::ProgramFolder()) / name; }
 
@@ -196,13 +184,7 @@ int main(int argc, char** argv)
     if (std::getenv("XDG_CACHE_HOME") == nullptr)
         setenv("XDG_CACHE_HOME", KV_BINARY_DIR "/office-cache", 1);
     unsetenv("DISPLAY");  // hidden work: headless office
-    struct CQuiet : platform::IMessagePresenter {
-        int Show(platform::HWND, const std::wstring& text, const std::wstring&, unsigned) override
-        {
-            std::fprintf(stderr, "unexpected message: %s\n", platform::ToUtf8(text).c_str());
-            std::exit(1);
-        }
-    } quiet;
+    kvbench::CFailOnMessage quiet;
     platform::SetMessagePresenter(&quiet);
 
     // Private user folders: the graph file goes to XDG_DATA_HOME, where the

@@ -18,13 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "link/CMachine.h"
 #include "common/PictureBuffer.h"
 #include "platform/usb/Usb.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kvbench::Clock;
+using kvbench::Median;
 
 // Passes every call on and records each packet and the reply length read
 // after it.
@@ -130,12 +132,6 @@ private:
     unsigned char in_ = 0, out_ = 0;
     int packetSize_ = 64;
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The demo slot table's selection: eight evaluated parameters.
 SlotTable EightParameters()

@@ -1,4 +1,4 @@
-// Records the seed inputs of the fuzz targets from the simulated instrument:
+// Records the fuzz targets' seed corpus from the simulator:
 // real exchanges of whole loads (pictures included) as the reply stream that
 // fuzz_link_replies cuts into replies, and the run-length streams of the
 // instrument's pictures for fuzz_expand_runs.

@@ -6,8 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-
+#include "platform/office/OfficeConnection.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace {
@@ -17,31 +16,6 @@ using namespace kvtest;
 // The office's call limit in this program: far below the default, far
 // above any call of a report on a loaded machine.
 constexpr const char* CALL_LIMIT_MS = "8000";
-
-// The office processes this process started (its children).
-std::vector<pid_t> OfficeChildren()
-{
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const std::string command = line.substr(open + 1, close - open - 1);
-        char state = 0;
-        int parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid()
-            && command.rfind("soffice", 0) == 0 && state != 'Z')
-            found.push_back(std::stoi(name));
-    }
-    return found;
-}
 
 std::string Narrow(const std::wstring& text) { return platform::ToUtf8(text); }
 
@@ -57,8 +31,8 @@ TEST_F(MainWindow, AnOfficeThatStopsAnsweringOrDiesMidReportEndsTheJobWithItsFai
     for (int signal : {SIGSTOP, SIGKILL}) {
         SCOPED_TRACE(signal == SIGSTOP ? "stopped" : "killed");
         boxes.boxes.clear();
-        const std::vector<pid_t> offices = OfficeChildren();
-        ASSERT_EQ(offices.size(), 1u) << "the warm office of the start-up job";
+        const pid_t office = office::COfficeHost::Instance().CurrentPid();
+        ASSERT_GT(office, 0) << "the warm office of the start-up job";
         Click(IDC_PRINT);
         ASSERT_TRUE(dialog->Busy());
         // Once the report is under way the office stops (or dies).
@@ -66,9 +40,9 @@ TEST_F(MainWindow, AnOfficeThatStopsAnsweringOrDiesMidReportEndsTheJobWithItsFai
             return (Control(IDC_PROGRESS)->isVisible() && dialog->ProgressSteps() >= 10) || !dialog->Busy();
         }));
         ASSERT_TRUE(dialog->Busy()) << "the print ended before the office could be stopped";
-        ASSERT_EQ(kill(offices[0], signal), 0);
+        ASSERT_EQ(kill(office, signal), 0);
         EXPECT_TRUE(Until([&] { return !dialog->Busy(); }, 120000)) << "the job waits for ever";
-        kill(offices[0], SIGCONT);
+        kill(office, SIGCONT);
 
         // The office's failure, said once; the window is usable again.
         ASSERT_FALSE(boxes.boxes.empty());
@@ -76,13 +50,14 @@ TEST_F(MainWindow, AnOfficeThatStopsAnsweringOrDiesMidReportEndsTheJobWithItsFai
         EXPECT_NE(boxes.boxes[0].text.find(disconnected), std::wstring::npos) << Narrow(boxes.boxes[0].text);
         EXPECT_TRUE(Control(IDC_PRINT)->isEnabled());
         EXPECT_NE(Panel(IDC_PANEL_ITEM).indexOf("1,55"), -1) << "the results stay";
-        EXPECT_TRUE(Until([&] { return OfficeChildren().empty(); }, 30000)) << "the office is gone";
 
         // The next report starts a new office and succeeds.
         boxes.boxes.clear();
         Click(IDC_PRINT);
         ASSERT_TRUE(Until([&] { return !dialog->Busy(); }));
         EXPECT_TRUE(boxes.boxes.empty()) << Narrow(boxes.boxes.empty() ? L"" : boxes.boxes[0].text);
+        EXPECT_NE(office::COfficeHost::Instance().CurrentPid(), office);
+        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(office))) << "the office is gone";
     }
 }
 

@@ -50,6 +50,14 @@ protected:
         Click(IDC_LANGUAGE);
     }
     std::wstring LoadCaption() const { return Caption(IDC_LOAD); }
+    // What the settings files hold: the settings and the comment texts.
+    static void ReadUserFiles(Settings& settings, MeasurementRecord& record)
+    {
+        CReg reg;
+        reg.settings = &settings;
+        reg.commentTexts = record.texts.data();
+        reg.TransferUserFiles(0);
+    }
 };
 
 TEST_F(Program, LanguageSwitchRunsItsJobOnlyForAnotherLanguage)
@@ -73,10 +81,7 @@ TEST_F(Program, LanguageSwitchRunsItsJobOnlyForAnotherLanguage)
     Close();
     Settings stored;
     MeasurementRecord storedRecord;
-    CReg reg;
-    reg.settings = &stored;
-    reg.commentTexts = storedRecord.texts.data();
-    reg.TransferUserFiles(0);
+    ReadUserFiles(stored, storedRecord);
     EXPECT_EQ(stored.Language(), LANGUAGE_ENGLISH) << "App.ini after closing";
 
     // A job that fails keeps the new index and the texts it had.
@@ -213,10 +218,7 @@ TEST_F(Program, CommentsAndTheNewLanguageReachTheExportedWorkbook)
     Close();
     Settings stored;
     MeasurementRecord storedRecord;
-    CReg reg;
-    reg.settings = &stored;
-    reg.commentTexts = storedRecord.texts.data();
-    reg.TransferUserFiles(0);
+    ReadUserFiles(stored, storedRecord);
     EXPECT_EQ(storedRecord.texts[2], L"Lot");
     EXPECT_EQ(storedRecord.texts[10], L"L-0815");
 }
