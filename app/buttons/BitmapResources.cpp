@@ -11,23 +11,42 @@ static void InitBitmapResources()
     Q_INIT_RESOURCE(bitmaps);
 }
 
-QImage LoadBitmapResource(int id)
+namespace {
+
+// The resource's image, decoded once (a missing one is remembered as a
+// null image, so it is looked up once).
+QImage Load(const QString& name)
 {
     static QMutex mutex;
-    static QHash<int, QImage> loaded;
+    static QHash<QString, QImage> loaded;
     static const bool initialised = (InitBitmapResources(), true);
     (void)initialised;
 
     QMutexLocker lock(&mutex);
-    const auto it = loaded.constFind(id);
+    const auto it = loaded.constFind(name);
     if (it != loaded.constEnd())
         return it.value();
-    QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    QImage image(QStringLiteral(":/bitmaps/") + name);
     if (!image.isNull())
         image = image.convertToFormat(QImage::Format_RGB32);
-    // A missing id is remembered as a null image, so it is looked up once.
-    loaded.insert(id, image);
+    loaded.insert(name, image);
     return image;
+}
+
+} // namespace
+
+QImage LoadBitmapResource(int id)
+{
+    return Load(QStringLiteral("%1.bmp").arg(id));
+}
+
+QImage ScaledBitmap(int id, const QSize& size)
+{
+    const QImage own = LoadBitmapResource(id);
+    if (own.isNull() || own.size() == size)
+        return own;
+    const QImage detailed = Load(QStringLiteral("%1@4x.png").arg(id));
+    return (detailed.isNull() ? own : detailed).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QIcon ApplicationIcon()

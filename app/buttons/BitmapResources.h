@@ -8,5 +8,9 @@
 // The bitmap at its own size (opaque RGB), or a null image for an id that
 // has none. Decoded once, then shared.
 QImage LoadBitmapResource(int id);
+// The bitmap stretched over size (in device pixels): smoothly, and from its
+// detailed drawing where it has one (the faces and the logos), so that it
+// stays sharp in a large window. A null image for an id that has none.
+QImage ScaledBitmap(int id, const QSize& size);
 // The application icon in every size it is drawn in.
 QIcon ApplicationIcon();

@@ -165,8 +165,7 @@ void CButtonEx::Compose(int faceId, qreal ratio)
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), face);
+        painter.drawImage(rect(), ScaledBitmap(faceId, m_painted.size()));
     }
     const Fitting& fitting = Fit();
     if (fitting.text.isEmpty())

@@ -26,7 +26,10 @@ void CFrameBox::paintEvent(QPaintEvent*)
 
 void CBitmapControl::paintEvent(QPaintEvent*)
 {
+    // Stretched once per size, not at every paint.
+    const QSize pixels = size() * devicePixelRatioF();
+    if (scaled_.size() != pixels)
+        scaled_ = ScaledBitmap(bitmapId_, pixels);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), LoadBitmapResource(bitmapId_));
+    painter.drawImage(rect(), scaled_);
 }

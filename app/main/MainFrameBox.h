@@ -3,6 +3,7 @@
 // the middle of its caption row (the caption is a label of its own lying
 // on it), and a static bitmap (the logo, the rule) stretched over its
 // control.
+#include <QImage>
 #include <QWidget>
 
 class CFrameBox : public QWidget {
@@ -29,4 +30,5 @@ protected:
 
 private:
     const int bitmapId_;
+    QImage scaled_;  // the bitmap at the control's size
 };

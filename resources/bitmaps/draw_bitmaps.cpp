@@ -1,6 +1,9 @@
 // Draws the program's bitmaps into a folder at build time:
 //   <id>.bmp       the 70 button faces (96 x 62, 24 bits), the logos 225
 //                  and 265, the rule 270 (636 x 3)
+//   <id>@4x.png    the faces and the logos drawn again at four times their
+//                  size: what a large window stretches them from, so they
+//                  stay sharp there
 //   icon-<n>.png   the application icon at 16 to 256 pixels
 //   kv150comm.svg  the same icon for the icon theme
 // Usage: draw_bitmaps <folder>
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int WIDTH = 96;
 constexpr int HEIGHT = 62;
+constexpr int DETAIL = 4;  // the detailed drawings' pixels per pixel
 
 enum State { Disabled, Pressed, Hovered, Focused, Normal };
 
@@ -265,12 +269,13 @@ const int FIRST_IDS[2][7] = {{160, 220, 190, 180, 170, 200, 210}, {230, 260, 245
 
 // Draws a pictogram into its place on the face: the upper two thirds, left
 // free for the caption below.
-QImage PictogramLayer(const Pictogram& draw, double scale)
+QImage PictogramLayer(const Pictogram& draw, double scale, int detail)
 {
-    QImage layer(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(WIDTH * detail, HEIGHT * detail, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(detail, detail);
     p.translate(WIDTH / 2.0 - 20 * scale, 5);
     p.scale(scale, scale);
     draw(p);
@@ -292,12 +297,14 @@ QImage Greyed(const QImage& layer)
     return result;
 }
 
-QImage Face(const Style& style, const Pictogram& pictogram, State state)
+// detail: pixels per pixel of the face's own size.
+QImage Face(const Style& style, const Pictogram& pictogram, State state, int detail)
 {
-    QImage face(WIDTH, HEIGHT, QImage::Format_RGB32);
+    QImage face(WIDTH * detail, HEIGHT * detail, QImage::Format_RGB32);
     face.fill(style.dialog);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(detail, detail);
     const QRectF body(0.5, 0.5, WIDTH - 1, HEIGHT - 1);
 
     QColor top = style.top, bottom = style.bottom, border = style.border;
@@ -330,11 +337,11 @@ QImage Face(const Style& style, const Pictogram& pictogram, State state)
         p.drawLine(QPointF(2, 4), QPointF(2, HEIGHT - 5));
     }
 
-    QImage layer = PictogramLayer(pictogram, 0.9);
+    QImage layer = PictogramLayer(pictogram, 0.9, detail);
     if (state == Disabled)
         layer = Greyed(layer);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawImage(state == Pressed ? QPoint(1, 1) : QPoint(0, 0), layer);
+    p.drawImage(QRectF(state == Pressed ? QPointF(1, 1) : QPointF(0, 0), QSizeF(WIDTH, HEIGHT)), layer);
 
     if (state == Focused) {
         QPen dots(QColor(0x30, 0x30, 0x30), 1, Qt::DotLine);
@@ -346,13 +353,14 @@ QImage Face(const Style& style, const Pictogram& pictogram, State state)
 }
 
 // The wordmark of the program on a style's background.
-QImage Logo(const QColor& background)
+QImage Logo(const QColor& background, int detail)
 {
-    QImage logo(150, 30, QImage::Format_RGB32);
+    QImage logo(150 * detail, 30 * detail, QImage::Format_RGB32);
     logo.fill(background);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(detail, detail);
     // A small measured profile before the name.
     const QPointF centre(14, 15);
     p.setPen(Pen(BLUE, 1.4));
@@ -490,16 +498,21 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ok = true;
+    // Each bitmap at its own size, and the faces and logos once more in
+    // detail.
+    auto saveBoth = [&](int id, const std::function<QImage(int detail)>& draw) {
+        ok &= Save(draw(1).convertToFormat(QImage::Format_RGB888), folder.filePath(QStringLiteral("%1.bmp").arg(id)));
+        ok &= Save(draw(DETAIL).convertToFormat(QImage::Format_RGB888),
+                   folder.filePath(QStringLiteral("%1@%2x.png").arg(id).arg(DETAIL)));
+    };
     const State states[5] = {Disabled, Pressed, Hovered, Focused, Normal};
     for (int style = 0; style < 2; ++style)
         for (int button = 0; button < 7; ++button)
-            for (int i = 0; i < 5; ++i) {
-                const QImage face =
-                    Face(STYLES[style], PICTOGRAMS[button], states[i]).convertToFormat(QImage::Format_RGB888);
-                ok &= Save(face, folder.filePath(QStringLiteral("%1.bmp").arg(FIRST_IDS[style][button] + i)));
-            }
-    ok &= Save(Logo(STYLES[0].dialog).convertToFormat(QImage::Format_RGB888), folder.filePath("225.bmp"));
-    ok &= Save(Logo(STYLES[1].dialog).convertToFormat(QImage::Format_RGB888), folder.filePath("265.bmp"));
+            for (int i = 0; i < 5; ++i)
+                saveBoth(FIRST_IDS[style][button] + i,
+                         [&](int detail) { return Face(STYLES[style], PICTOGRAMS[button], states[i], detail); });
+    saveBoth(225, [](int detail) { return Logo(STYLES[0].dialog, detail); });
+    saveBoth(265, [](int detail) { return Logo(STYLES[1].dialog, detail); });
     ok &= Save(Rule().convertToFormat(QImage::Format_RGB888), folder.filePath("270.bmp"));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         ok &= Save(Icon(size), folder.filePath(QStringLiteral("icon-%1.png").arg(size)));

@@ -63,6 +63,30 @@ TEST(BitmapTable, EveryIdResolvesToAFace)
     EXPECT_EQ(ApplicationIcon().availableSizes().size(), 8);
 }
 
+// A face or logo stretched for a large window comes from its detailed
+// drawing: at four times its size it has as many distinct edges as that
+// drawing, far more than its own bitmap stretched would have.
+TEST(BitmapTable, LargeSizesAreStretchedFromTheDetailedDrawings)
+{
+    auto edges = [](const QImage& image) {
+        long count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 1; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)) > 48 ? 1 : 0;
+        return count;
+    };
+    for (int id : {224, 211, IDB_LOGO_STYLE0}) {
+        const QImage own = LoadBitmapResource(id);
+        const QSize large = own.size() * 4;
+        const QImage scaled = ScaledBitmap(id, large);
+        ASSERT_EQ(scaled.size(), large) << id;
+        const QImage blurred = own.scaled(large, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_GT(edges(scaled), 2 * edges(blurred)) << id;
+        EXPECT_EQ(ScaledBitmap(id, own.size()), own) << id;
+    }
+    EXPECT_TRUE(ScaledBitmap(999, QSize(10, 10)).isNull());
+}
+
 // A dialog with one template push button that a bitmap button takes over.
 class ButtonOnADialog : public ::testing::Test {
 protected:
