@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPair>
 
 static void InitBitmapResources()
 {
@@ -45,8 +46,25 @@ QImage ScaledBitmap(int id, const QSize& size)
     const QImage own = LoadBitmapResource(id);
     if (own.isNull() || own.size() == size)
         return own;
+    // Averaging a detailed drawing down costs a millisecond or two: each
+    // face is stretched once per size (a button's five faces change with
+    // the pointer). A window has a few sizes at a time; older ones go.
+    static QMutex mutex;
+    static QHash<QPair<int, QPair<int, int>>, QImage> scaled;
+    const auto key = qMakePair(id, qMakePair(size.width(), size.height()));
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = scaled.constFind(key); it != scaled.constEnd())
+            return it.value();
+    }
     const QImage detailed = Load(QStringLiteral("%1@4x.png").arg(id));
-    return (detailed.isNull() ? own : detailed).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage image =
+        (detailed.isNull() ? own : detailed).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QMutexLocker lock(&mutex);
+    if (scaled.size() >= 512)
+        scaled.clear();
+    scaled.insert(key, image);
+    return image;
 }
 
 QIcon ApplicationIcon()
