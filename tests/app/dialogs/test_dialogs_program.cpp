@@ -13,6 +13,10 @@
 #include "tests/app/dialogs/DialogTesting.h"
 #include "tests/report/Operator.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
 #include <thread>
 #include "platform/system/Languages.h"
 #include "results/CLocale.h"
@@ -134,6 +138,38 @@ TEST_F(Program, AboutBoxOpensWhileAPrintJobRunsAndTheJobGoesOn)
             return false;
         },
         120000));
+}
+
+// A right click on the window's background, the logo or the rule offers
+// the About box as the menu's one item; on a control it offers nothing.
+TEST_F(Program, TheWindowsContextMenuOffersTheAboutBox)
+{
+    Start();
+    auto rightClick = [&](int id) {
+        const QPoint at = Control(id)->geometry().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, dialog->mapToGlobal(at));
+        QApplication::sendEvent(dialog.get(), &event);
+    };
+    for (int id : {IDC_RULE, IDC_LOGO}) {
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            QMenu* menu = nullptr;
+            dialogtest::WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+            ASSERT_NE(menu, nullptr) << id;
+            ASSERT_EQ(menu->actions().size(), 1) << id;
+            EXPECT_EQ(menu->actions()[0]->text().toStdWString(), IDS_ABOUT);
+            WhenOpen<CAboutDlg>([&](CAboutDlg& about) {
+                offered = true;
+                QTest::keyClick(&about, Qt::Key_Escape);
+            });
+            menu->actions()[0]->trigger();
+            menu->close();
+        });
+        rightClick(id);
+        EXPECT_TRUE(offered) << id;
+    }
+    rightClick(IDC_PANEL_RESULTS);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // The whole road: comments typed in English, the switch to German, a load
